@@ -1,0 +1,116 @@
+#include "app/game_app.h"
+
+#include <memory>
+#include <string_view>
+
+#include "assets/manifest.h"
+#include "audio/overlays.h"
+#include "audio/sound_scenes.h"
+#include "game/field.h"
+#include "game/hud.h"
+#include "records/save_record.h"
+#include "screens/achievement_screen.h"
+#include "screens/pause.h"
+#include "screens/prestart.h"
+#include "screens/ranking.h"
+#include "screens/shop.h"
+#include "screens/title.h"
+#include "settings/config_screen.h"
+
+namespace {
+
+std::unique_ptr<GameApp> app;
+
+struct SceneEntry {
+  std::string_view name;
+  bool takesMouse;  // false: zero rectangle, the scene only draws
+};
+
+// Stack order and names of the scenes.
+constexpr std::array<SceneEntry, kSceneCount> kCatalogue = {{
+    {"TITLE", true},
+    {"CONFIG", true},
+    {"ZELVORA", true},
+    {"EFFECT", false},
+    {"ZELVORA_INFO", false},
+    {"ZELVORA_INFO_CHAIN", false},
+    {"ZELVORA_INFO_HEADSHOT", false},
+    {"SE_SCENE", false},
+    {"BGM_SCENE", false},
+    {"RANKING", true},
+    {"SHOP", true},
+    {"PRESTART", true},
+    {"PAUSE", true},
+    {"ACHIVEMENT", true},
+    {"CURSOR", false},
+    {"POP_MSG", true},
+}};
+
+struct Builder {
+  SceneId scene;
+  void (*build)(Scene&);
+};
+
+// Builders run in this order; the sound scenes come before every screen that plays sounds.
+constexpr Builder kBuilders[] = {
+    {SceneId::Title, BuildTitle},
+    {SceneId::Config, BuildConfigScreen},
+    {SceneId::Zelvora, BuildField},
+    {SceneId::ZelvoraInfo, BuildHud},
+    {SceneId::ZelvoraInfoChain, BuildChainCounter},
+    {SceneId::ZelvoraInfoHeadshot, BuildStreakCounter},
+    {SceneId::SeScene, BuildSoundEffects},
+    {SceneId::BgmScene, BuildMusic},
+    {SceneId::Ranking, BuildRanking},
+    {SceneId::Effect, BuildEffectLayer},
+    {SceneId::Shop, BuildShop},
+    {SceneId::Prestart, BuildPrestart},
+    {SceneId::Pause, BuildPause},
+    {SceneId::Achivement, BuildAchievementScreen},
+    {SceneId::PopMsg, BuildPopupMessage},
+    {SceneId::Cursor, BuildCursor},
+};
+
+}  // namespace
+
+GameApp& App() {
+  if (!app) app = std::make_unique<GameApp>();
+  return *app;
+}
+
+void RecreateApp() {
+  app.reset();
+  app = std::make_unique<GameApp>();
+}
+
+void BuildGame(GameApp& game) {
+  KitDeleteAllSounds();
+  KitDeleteAllImages();
+  LoadAssetManifest();
+
+  for (Scene& scene : game.scenes) {
+    ResetScene(scene);
+    scene.width = 800;
+    scene.height = 600;
+    HideScene(scene);
+    for (SceneObject& object : scene.objectPool) {
+      object.onHover = HighlightText;
+      object.onFrame = NormalText;
+    }
+  }
+  for (int i = 0; i < kSceneCount; ++i) {
+    if (!kCatalogue[i].takesMouse) game.scenes[i].width = game.scenes[i].height = 0;
+  }
+
+  game.sceneStack.Clear();
+  for (int i = 0; i < kSceneCount; ++i) RegisterScene(game.sceneStack, kCatalogue[i].name, game.scenes[i]);
+
+  LoadSaveRecord();
+
+  for (const Builder& builder : kBuilders) builder.build(game[builder.scene]);
+
+  ShowScene(game[SceneId::Title]);
+  RefreshTitle(game[SceneId::Title]);
+  KitShowCursor(0);
+  ShowScene(game[SceneId::Cursor]);
+}

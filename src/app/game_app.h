@@ -1,0 +1,53 @@
+#pragma once
+// The application object: the sixteen scenes, the game-rules object and the
+// scene stack, built once by BuildGame and alive for the whole run.
+
+#include <array>
+#include <cstdint>
+
+#include "engine/scene.h"
+#include "engine/scene_stack.h"
+#include "game/zelvora.h"
+
+// The scenes in stack order: TITLE at the bottom, POP_MSG on top.
+enum class SceneId : int {
+  Title,
+  Config,
+  Zelvora,
+  Effect,
+  ZelvoraInfo,
+  ZelvoraInfoChain,
+  ZelvoraInfoHeadshot,
+  SeScene,
+  BgmScene,
+  Ranking,
+  Shop,
+  Prestart,
+  Pause,
+  Achivement,
+  Cursor,
+  PopMsg,
+};
+inline constexpr int kSceneCount = 16;
+
+struct GameApp {
+  std::array<Scene, kSceneCount> scenes;
+  Zelvora game;
+  std::uint8_t promptLatch = 0;
+  SceneStack sceneStack;
+  std::uint8_t quitRequested = 0;
+
+  Scene& operator[](SceneId id) { return scenes[static_cast<int>(id)]; }
+};
+
+// The one application object. Made on first use, before BuildGame.
+GameApp& App();
+// Throws the application object away and makes a fresh one (tests).
+void RecreateApp();
+
+inline Scene& SceneOf(SceneId id) { return App()[id]; }
+inline Zelvora& Game() { return App().game; }
+
+// Loads every asset, registers and builds the sixteen scenes, then shows
+// TITLE and CURSOR. Runs once, behind the loading picture.
+void BuildGame(GameApp& app);

@@ -1,0 +1,12 @@
+#include <filesystem>
+#include <system_error>
+
+#include "app/program.h"
+
+int main() {
+  // The game finds data/... beside itself, wherever it was started from.
+  std::error_code error;
+  std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
+  if (!error) std::filesystem::current_path(self.parent_path(), error);
+  return RunProgram();
+}

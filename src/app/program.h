@@ -1,0 +1,29 @@
+#pragma once
+// Program entry: start-up, the display-mode prompt, the frame loop, shut-down.
+
+#include <cstdint>
+
+struct GameApp;
+
+inline constexpr int kFramePeriodMs = 17;
+
+// The whole run: 0 after a normal end, -1 when the kit cannot start.
+int RunProgram();
+
+// Start-up up to and including BuildGame: kit set-up, settings, the optional
+// display-mode prompt and the loading picture. -1 when the kit cannot start.
+int StartUp(GameApp& app);
+// The display-mode prompt; returns when a mode was chosen, Escape was pressed
+// or the window was closed.
+void RunModePrompt(GameApp& app);
+// One frame of the main loop. False when the loop ends (window closed or quit
+// requested); a frame that ends the loop is not presented.
+bool RunFrame(GameApp& app);
+void RunMainLoop(GameApp& app);
+
+enum class Pacing {
+  SleepThenSpin,  // sleeps while more than ~2 ms remain, then spins to the deadline
+  BusyWait,       // spins the whole time (kept for comparison in benchmarks)
+};
+// Returns once at least periodMs have passed since `startMs` (wrap-safe).
+void WaitForFrameEnd(std::int32_t startMs, int periodMs, Pacing pacing = Pacing::SleepThenSpin);

@@ -1,0 +1,31 @@
+#pragma once
+// Every named asset of the game and the file it is loaded from.
+
+#include <string_view>
+
+struct LabelEntry {
+  std::string_view name;
+  std::string_view text;
+};
+struct FileEntry {
+  std::string_view name;
+  std::string_view file;
+};
+struct EffectEntry {
+  std::string_view name;
+  std::string_view file;
+  int columns, rows, cellWidth, cellHeight;
+};
+
+// The tables in registration order; the position in each is also the slot index.
+extern const LabelEntry kManifestLabels[16];
+extern const FileEntry kManifestImages[55];
+extern const FileEntry kManifestSounds[15];
+extern const FileEntry kManifestMusic[2];
+extern const EffectEntry kManifestEffects[9];
+
+inline constexpr std::string_view kLoadingPicture = "data/resource/gra/etc/nowloading.png";
+
+// Registers all 97 assets, table by table, row by row. Missing files leave
+// empty handles; labels are measured with the font in force now.
+void LoadAssetManifest();

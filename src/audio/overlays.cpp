@@ -1,0 +1,41 @@
+#include "audio/overlays.h"
+
+#include "kit/kit.h"
+
+void BuildCursor(Scene& scene) {
+  SceneObject& pointer = scene.objectPool[0];
+  InitObject(pointer, "cursor", FindImage("cursor"));
+  AddObject(scene, pointer);
+  scene.onFrame = FollowCursor;
+}
+
+void FollowCursor(Scene& scene) {
+  int x = 0, y = 0;
+  KitMousePosition(x, y);
+  if (x < 1 || x > 799 || y < 1 || y > 599) {
+    KitShowCursor(1);
+    return;
+  }
+  KitShowCursor(0);
+  SceneObject& pointer = FindObject(scene, "cursor");
+  pointer.x = static_cast<float>(x - 8);
+  pointer.y = static_cast<float>(y - 8);
+}
+
+void BuildPopupMessage(Scene& scene) {
+  SceneObject& back = scene.objectPool[0];
+  InitObject(back, "back", FindImage("pop_back"));
+  AddObject(scene, back);
+  back.x = 150;
+  back.y = 110;
+  constexpr const char* kLines[] = {"msg1", "msg2", "msg3"};
+  for (int i = 0; i < 3; ++i) {
+    Asset& text = scene.localAssets[i];
+    MakeTextAsset(text, "");
+    SceneObject& line = scene.objectPool[1 + i];
+    InitObject(line, kLines[i], text);
+    AddObject(scene, line);
+    line.x = 166;
+    line.y = static_cast<float>(126 + 16 * i);
+  }
+}

@@ -1,0 +1,55 @@
+#include "engine/render.h"
+
+int RenderObject(SceneObject& object, int offsetX, int offsetY) {
+  if (object.visible == 0) return 0;
+  const Asset& asset = *object.asset;
+  int index = object.frameIndex;
+  int handle = index >= 0 && index < kAssetHandles ? asset.handles[index] : -1;
+  // Conversion truncates toward zero, as positions are drawn.
+  int px = static_cast<int>(object.x) + offsetX;
+  int py = static_cast<int>(object.y) + offsetY;
+  switch (asset.kind) {
+    case AssetKind::Image:
+      KitSetBlend(object.blendMode, object.blendParam);
+      KitSetBright(object.brightRed, object.brightGreen, object.brightBlue);
+      KitDrawImage(px, py, handle, 1);
+      break;
+    case AssetKind::TextLabel:
+      KitDrawText(px, py, asset.content.View(), object.textColour, 0);
+      break;
+    case AssetKind::OneShotSound:
+      if (KitIsSoundPlaying(handle) == 1) KitStopSound(handle);
+      KitPlaySound(handle, kPlayOnce, 1);
+      break;
+    case AssetKind::LoopSound:
+      if (KitIsSoundPlaying(handle) != 1) KitPlaySound(handle, kPlayLoop, 1);
+      break;
+    default:
+      return 0;
+  }
+  return AdvanceObject(object);
+}
+
+void DrawScene(Scene& scene) {
+  if (scene.active == 0) return;
+  for (SceneObject* object : scene.slots) {
+    if (object->slotIndex == -1 || object->visible == 0) continue;
+    RenderObject(*object, scene.x, scene.y);
+  }
+}
+
+int AdvanceObject(SceneObject& object) {
+  if (object.stopped == 1) return 0;
+  object.delayCounter += 1;
+  if (object.delayCounter < object.frameDelay) return 0;
+  object.delayCounter = 0;
+  object.frameIndex += 1;
+  if (object.frameIndex < object.frameCount) return 0;
+  object.frameIndex = 0;
+  if (object.loop == 0) {
+    object.stopped = 1;
+    object.delayCounter = 0;
+  }
+  if (object.hideAtEnd == 1) HideObject(object);
+  return 1;
+}

@@ -1,0 +1,305 @@
+#include "kit/fake/fake_kit.h"
+
+#include <cstdio>
+#include <fstream>
+
+namespace fake {
+namespace {
+
+Kit* instance = nullptr;
+
+void Record(Op op, Call call) {
+  Kit& kit = Get();
+  kit.counts[static_cast<int>(op)] += 1;
+  if (!kit.recording) return;
+  call.op = op;
+  kit.log.push_back(std::move(call));
+}
+
+// Reads width and height from a PNG's IHDR chunk; false when the file is no PNG.
+bool ReadPngSize(const std::string& path, int& width, int& height) {
+  std::ifstream in(path, std::ios::binary);
+  unsigned char header[24];
+  if (!in.read(reinterpret_cast<char*>(header), sizeof header)) return false;
+  static const unsigned char kSignature[8] = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
+  for (int i = 0; i < 8; ++i) {
+    if (header[i] != kSignature[i]) return false;
+  }
+  auto be32 = [&](int at) {
+    return (header[at] << 24) | (header[at + 1] << 16) | (header[at + 2] << 8) | header[at + 3];
+  };
+  width = be32(16);
+  height = be32(20);
+  return width > 0 && height > 0;
+}
+
+bool FindImage(std::string_view path, int& width, int& height) {
+  Kit& kit = Get();
+  auto it = kit.imageFiles.find(std::string(path));
+  if (it != kit.imageFiles.end()) {
+    width = it->second.first;
+    height = it->second.second;
+    return true;
+  }
+  return ReadPngSize(std::string(path), width, height);
+}
+
+bool FileExists(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return in.good();
+}
+
+bool ValidSound(int handle) {
+  return handle >= 0 && handle < static_cast<int>(Get().sounds.size());
+}
+
+}  // namespace
+
+Kit& Get() {
+  if (instance == nullptr) instance = new Kit();
+  return *instance;
+}
+
+void Reset() { Get() = Kit(); }
+
+std::vector<Call> Kit::Calls(Op op) const {
+  std::vector<Call> out;
+  for (const Call& call : log) {
+    if (call.op == op) out.push_back(call);
+  }
+  return out;
+}
+
+std::vector<std::string> Kit::TextsDrawn() const {
+  std::vector<std::string> out;
+  for (const Call& call : log) {
+    if (call.op == Op::DrawText) out.push_back(call.text);
+  }
+  return out;
+}
+
+int Kit::WidthOf(std::string_view text) const {
+  int size = fontSize > 0 ? fontSize : 16;
+  int width = 0;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    unsigned char c = static_cast<unsigned char>(text[i]);
+    if (c < 0x80) {
+      width += size / 2;
+    } else if ((c & 0xC0) != 0x80) {
+      width += size;  // the lead byte of a multi-byte character
+    }
+  }
+  return width;
+}
+
+}  // namespace fake
+
+using fake::Call;
+using fake::Get;
+using fake::Op;
+
+int KitSetWindowTitle(std::string_view title) {
+  Get().windowTitle = std::string(title);
+  return 0;
+}
+int KitSetIcon(int resourceId) {
+  Get().iconId = resourceId;
+  return 0;
+}
+int KitSetLogging(int) { return 0; }
+int KitSetScreenMode(int, int, int, int) { return 0; }
+int ChangeWindowMode(int windowed) {
+  Get().windowed = windowed;
+  fake::Record(Op::ChangeWindowMode, {.value = windowed});
+  return 0;
+}
+int KitAllowWindowResize(int, int) { return 0; }
+int KitStart() {
+  if (Get().startFails) return -1;
+  Get().started = true;
+  return 0;
+}
+std::string_view KitStartError() { return Get().startFails ? "no display" : ""; }
+int KitShutdown() {
+  Get().started = false;
+  Get().shutdowns += 1;
+  Get().images.clear();
+  Get().sounds.clear();
+  return 0;
+}
+
+int KitPumpMessages() {
+  if (Get().onPump) Get().onPump();
+  return Get().closed;
+}
+int KitSetDrawTarget(int code) {
+  Get().drawTarget = code;
+  fake::Record(Op::SetDrawTarget, {.value = code});
+  return 0;
+}
+int KitClearScreen() {
+  fake::Record(Op::Clear, {});
+  return 0;
+}
+int KitFlip() {
+  fake::Record(Op::Flip, {});
+  return 0;
+}
+std::int32_t KitNowMs() {
+  fake::Kit& kit = Get();
+  std::int32_t now = kit.nowMs & 0x7FFFFFFF;
+  kit.nowMs = static_cast<std::int32_t>((static_cast<std::uint32_t>(now) + kit.nowStepMs) & 0x7FFFFFFFu);
+  return now;
+}
+int KitWait(int milliseconds) {
+  fake::Kit& kit = Get();
+  fake::Record(Op::Wait, {.value = milliseconds});
+  if (milliseconds > 0) {
+    kit.nowMs =
+        static_cast<std::int32_t>((static_cast<std::uint32_t>(kit.nowMs) + milliseconds) & 0x7FFFFFFFu);
+  }
+  return 0;
+}
+int KitRandom(int n) {
+  fake::Kit& kit = Get();
+  if (n <= 0) return 0;
+  if (!kit.randomScript.empty()) {
+    int v = kit.randomScript.front();
+    kit.randomScript.pop_front();
+    return v < 0 ? 0 : (v > n ? n : v);
+  }
+  kit.randomState = kit.randomState * 1664525u + 1013904223u;
+  return static_cast<int>((kit.randomState >> 8) % static_cast<std::uint32_t>(n + 1));
+}
+
+int KitKeyDown(int scanCode) { return Get().keysDown.count(scanCode) ? 1 : 0; }
+int KitMousePosition(int& x, int& y) {
+  x = Get().mouseX;
+  y = Get().mouseY;
+  return 0;
+}
+int KitMouseButtons() { return Get().buttons; }
+int KitShowCursor(int show) {
+  Get().cursorShown = show;
+  fake::Record(Op::ShowCursor, {.value = show});
+  return 0;
+}
+
+int KitLoadImage(std::string_view path, int) {
+  int width = 0, height = 0;
+  if (!fake::FindImage(path, width, height)) return -1;
+  Get().images.push_back({std::string(path), width, height, -1});
+  return static_cast<int>(Get().images.size()) - 1;
+}
+int KitLoadImageCells(std::string_view path, int count, int columns, int rows, int cellWidth, int cellHeight,
+                      int* handles, int) {
+  for (int i = 0; i < count; ++i) handles[i] = -1;
+  int width = 0, height = 0;
+  if (count <= 0 || count > columns * rows || !fake::FindImage(path, width, height)) return -1;
+  if (width < columns * cellWidth || height < rows * cellHeight) return -1;
+  for (int i = 0; i < count; ++i) {
+    Get().images.push_back({std::string(path), cellWidth, cellHeight, i});
+    handles[i] = static_cast<int>(Get().images.size()) - 1;
+  }
+  return 0;
+}
+int KitImageSize(int handle, int& width, int& height) {
+  if (handle < 0 || handle >= static_cast<int>(Get().images.size())) return -1;
+  width = Get().images[handle].width;
+  height = Get().images[handle].height;
+  return 0;
+}
+int KitDeleteAllImages() {
+  Get().images.clear();
+  return 0;
+}
+int KitSetBlend(int mode, int param) {
+  Get().blendMode = mode;
+  Get().blendParam = param;
+  fake::Record(Op::SetBlend, {.x = mode, .y = param});
+  return 0;
+}
+int KitSetBright(int red, int green, int blue) {
+  Get().brightRed = red;
+  Get().brightGreen = green;
+  Get().brightBlue = blue;
+  fake::Record(Op::SetBright, {.x = red, .y = green, .value = blue});
+  return 0;
+}
+int KitDrawImage(int x, int y, int handle, int transparent) {
+  fake::Record(Op::DrawImage, {.x = x, .y = y, .handle = handle, .value = transparent});
+  return handle >= 0 && handle < static_cast<int>(Get().images.size()) ? 0 : -1;
+}
+int KitShowImageFile(int x, int y, std::string_view path, int transparent) {
+  int width = 0, height = 0;
+  if (!fake::FindImage(path, width, height)) return -1;
+  fake::Record(Op::ShowImageFile, {.x = x, .y = y, .value = transparent, .text = std::string(path)});
+  return 0;
+}
+
+KitColour KitColor(int red, int green, int blue) {
+  return (static_cast<KitColour>(red & 0xFF) << 16) | (static_cast<KitColour>(green & 0xFF) << 8) |
+         static_cast<KitColour>(blue & 0xFF);
+}
+int KitSetFontFace(std::string_view name, int) {
+  Get().fontFace = std::string(name);
+  fake::Record(Op::SetFontFace, {.text = std::string(name)});
+  return 0;
+}
+int KitSetFontSize(int pixels) {
+  Get().fontSize = pixels <= 0 ? 16 : pixels;
+  fake::Record(Op::SetFontSize, {.value = pixels});
+  return 0;
+}
+int KitSetFontType(int type) {
+  Get().fontType = type;
+  fake::Record(Op::SetFontType, {.value = type});
+  return 0;
+}
+int KitSetFontThickness(int thickness) {
+  Get().fontThickness = thickness;
+  fake::Record(Op::SetFontThickness, {.value = thickness});
+  return 0;
+}
+int KitTextWidth(std::string_view text, int) { return Get().WidthOf(text); }
+int KitDrawText(int x, int y, std::string_view text, KitColour colour, KitColour) {
+  fake::Record(Op::DrawText, {.x = x, .y = y, .colour = colour, .text = std::string(text)});
+  return 0;
+}
+
+int KitLoadSound(std::string_view path, int, int) {
+  std::string p(path);
+  if (!Get().soundFiles.count(p) && !fake::FileExists(p)) return -1;
+  Get().sounds.push_back({p});
+  return static_cast<int>(Get().sounds.size()) - 1;
+}
+int KitSetSoundVolume(int volume, int handle) {
+  fake::Record(Op::SetSoundVolume, {.handle = handle, .value = volume});
+  if (!fake::ValidSound(handle)) return -1;
+  Get().sounds[handle].volume = volume;
+  return 0;
+}
+int KitPlaySound(int handle, int type, int fromStart) {
+  fake::Record(Op::PlaySound, {.x = type, .y = fromStart, .handle = handle});
+  if (!fake::ValidSound(handle)) return -1;
+  fake::Sound& s = Get().sounds[handle];
+  s.playing = true;
+  s.playCount += 1;
+  s.lastType = type;
+  return 0;
+}
+int KitIsSoundPlaying(int handle) {
+  if (!fake::ValidSound(handle)) return -1;
+  return Get().sounds[handle].playing ? 1 : 0;
+}
+int KitStopSound(int handle) {
+  fake::Record(Op::StopSound, {.handle = handle});
+  if (!fake::ValidSound(handle)) return -1;
+  Get().sounds[handle].playing = false;
+  Get().sounds[handle].stopCount += 1;
+  return 0;
+}
+int KitDeleteAllSounds() {
+  Get().sounds.clear();
+  return 0;
+}

@@ -1,0 +1,102 @@
+#pragma once
+// The platform kit: window, input, clock, images, text and sound.
+//
+// The game talks to the platform only through these functions. Two backends
+// define them: the SDL2 backend (zelvora_kit_sdl) for the real game and a
+// recording fake (zelvora_kit_fake, see fake_kit.h) for tests and benchmarks.
+// A program links exactly one of them.
+//
+// Conventions: handles are non-negative ints, -1 means "none" or "failed";
+// every operation returns -1 on failure unless its comment names a result.
+// Text is UTF-8. Coordinates are pixels of the 800 x 600 drawing space.
+
+#include <cstdint>
+#include <string_view>
+
+using KitColour = std::uint32_t;  // 0x00RRGGBB
+
+// Scan codes the game reads with KitKeyDown.
+inline constexpr int kKeyEscape = 1;
+inline constexpr int kKeySpace = 57;
+
+// Bits of KitMouseButtons.
+inline constexpr int kMouseLeft = 1;
+inline constexpr int kMouseRight = 2;
+inline constexpr int kMouseMiddle = 4;
+
+// Play types of KitPlaySound.
+inline constexpr int kPlayOnce = 1;
+inline constexpr int kPlayLoop = 3;
+
+// --- Set-up (the first six are called before KitStart) ----------------------
+int KitSetWindowTitle(std::string_view title);
+// Takes the window icon. Resource 100 is the picture data/resource/gra/etc/icon.png;
+// a missing picture leaves the window without an icon.
+int KitSetIcon(int resourceId);
+int KitSetLogging(int flag);  // 0: the kit writes no log; it never writes one anyway
+int KitSetScreenMode(int width, int height, int bits, int refreshHz);
+// 1 window, 0 full screen (desktop full screen). Before KitStart it picks the
+// starting mode; afterwards it switches at once, and the caller sets the draw
+// target, font size and pointer visibility again.
+int ChangeWindowMode(int windowed);
+// (1, 1): the window may be resized; the picture is scaled with letterboxing and
+// mouse positions stay in the logical drawing space.
+int KitAllowWindowResize(int allow, int fit);
+int KitStart();     // opens the window, starts drawing, sound and input; -1 on failure
+// Why the last KitStart failed, in one line for the player (empty after a success).
+std::string_view KitStartError();
+int KitShutdown();  // ends the kit and releases every handle
+
+// --- Frame ----------------------------------------------------------------
+int KitPumpMessages();  // handles pending window events; non-zero once the window was closed
+int KitSetDrawTarget(int code);  // -2: the back buffer
+int KitClearScreen();            // whole back buffer to black
+int KitFlip();                   // presents the back buffer
+std::int32_t KitNowMs();         // millisecond counter, low 31 bits
+int KitWait(int milliseconds);   // waits while still handling window events
+int KitRandom(int n);            // uniform on 0..n inclusive; the kit seeds itself
+
+// Milliseconds from `from` to `to` on the 31-bit KitNowMs counter, safe across its wrap.
+inline std::int32_t KitElapsedMs(std::int32_t from, std::int32_t to) {
+  return static_cast<std::int32_t>((static_cast<std::uint32_t>(to) - static_cast<std::uint32_t>(from)) &
+                                   0x7FFFFFFFu);
+}
+
+// --- Input ----------------------------------------------------------------
+int KitKeyDown(int scanCode);                // 1 while held
+int KitMousePosition(int& x, int& y);        // in the drawing space; outside 0..799/0..599 over the bars
+int KitMouseButtons();                       // kMouseLeft | kMouseRight | kMouseMiddle
+int KitShowCursor(int show);                 // system pointer over the window
+
+// --- Images ---------------------------------------------------------------
+int KitLoadImage(std::string_view path, int flag);  // PNG; handle or -1
+// Cuts `count` cells of cellWidth x cellHeight, row by row, left to right, into
+// handles[0..count-1]. Returns 0, or -1 (every handle -1) when the file fails.
+int KitLoadImageCells(std::string_view path, int count, int columns, int rows, int cellWidth, int cellHeight,
+                      int* handles, int flag);
+int KitImageSize(int handle, int& width, int& height);
+int KitDeleteAllImages();
+int KitSetBlend(int mode, int param);        // applies to the draws that follow
+int KitSetBright(int red, int green, int blue);
+int KitDrawImage(int x, int y, int handle, int transparent);
+// Loads a picture, draws it once at (x, y) and releases it; draws nothing when it cannot be read.
+int KitShowImageFile(int x, int y, std::string_view path, int transparent);
+
+// --- Text -----------------------------------------------------------------
+KitColour KitColor(int red, int green, int blue);
+// Empty or unknown face names give the default Japanese-capable face.
+int KitSetFontFace(std::string_view utf8Name, int charset);
+int KitSetFontSize(int pixels);    // 0 gives 16
+int KitSetFontType(int type);      // 0 plain, 2 anti-aliased
+int KitSetFontThickness(int thickness);
+int KitTextWidth(std::string_view text, int vertical);  // pixel width in the current font
+int KitDrawText(int x, int y, std::string_view text, KitColour colour, KitColour edgeColour);
+
+// --- Sound ----------------------------------------------------------------
+int KitLoadSound(std::string_view path, int buffers, int flag);  // WAV or MP3; handle or -1
+// 0..255: attenuation of 10*log10(volume/255) dB (gain sqrt(volume/255)); <= 0 silent.
+int KitSetSoundVolume(int volume, int handle);
+int KitPlaySound(int handle, int type, int fromStart);
+int KitIsSoundPlaying(int handle);  // 1 while playing, else 0
+int KitStopSound(int handle);
+int KitDeleteAllSounds();

@@ -1,0 +1,77 @@
+#include "kit/sdl/font_files.h"
+
+#include <fontconfig/fontconfig.h>
+
+#include <string>
+
+namespace kitsdl {
+namespace {
+
+FcConfig* config = nullptr;
+
+FcConfig* Config() {
+  if (config == nullptr) config = FcInitLoadConfigAndFonts();
+  return config;
+}
+
+bool HasFamily(FcPattern* match, const std::string& family) {
+  FcChar8* name = nullptr;
+  for (int i = 0; FcPatternGetString(match, FC_FAMILY, i, &name) == FcResultMatch; ++i) {
+    if (FcStrCmpIgnoreCase(name, reinterpret_cast<const FcChar8*>(family.c_str())) == 0) return true;
+  }
+  return false;
+}
+
+// The best match for `family`; false when fontconfig gives no file or, with
+// `exact`, a face of another family.
+bool Match(const std::string& family, bool bold, bool exact, FontFile& out) {
+  FcConfig* fc = Config();
+  if (fc == nullptr) return false;
+  FcPattern* pattern = FcPatternCreate();
+  if (pattern == nullptr) return false;
+  FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
+  FcPatternAddInteger(pattern, FC_WEIGHT, bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
+  FcPatternAddInteger(pattern, FC_SLANT, FC_SLANT_ROMAN);
+  FcConfigSubstitute(fc, pattern, FcMatchPattern);
+  FcDefaultSubstitute(pattern);
+  FcResult result = FcResultNoMatch;
+  FcPattern* match = FcFontMatch(fc, pattern, &result);
+  FcPatternDestroy(pattern);
+  if (match == nullptr) return false;
+
+  bool found = false;
+  FcChar8* file = nullptr;
+  if (FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch && (!exact || HasFamily(match, family))) {
+    out.path = reinterpret_cast<const char*>(file);
+    int index = 0;
+    out.index = FcPatternGetInteger(match, FC_INDEX, 0, &index) == FcResultMatch ? index : 0;
+    FcChar8* first = nullptr;
+    if (exact) {
+      out.family = family;
+    } else if (FcPatternGetString(match, FC_FAMILY, 0, &first) == FcResultMatch) {
+      out.family = reinterpret_cast<const char*>(first);
+    }
+    int weight = FC_WEIGHT_REGULAR;
+    FcPatternGetInteger(match, FC_WEIGHT, 0, &weight);
+    out.bold = weight >= FC_WEIGHT_BOLD;
+    found = true;
+  }
+  FcPatternDestroy(match);
+  return found;
+}
+
+}  // namespace
+
+bool FindFontFile(std::string_view family, bool bold, FontFile& out) {
+  out = {};
+  if (!family.empty() && Match(std::string(family), bold, true, out)) return true;
+  const std::string fallback(kDefaultFontFamily);
+  return Match(fallback, bold, true, out) || Match(fallback, bold, false, out);
+}
+
+void ReleaseFontConfig() {
+  if (config != nullptr) FcConfigDestroy(config);
+  config = nullptr;
+}
+
+}  // namespace kitsdl

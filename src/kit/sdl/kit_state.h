@@ -1,0 +1,47 @@
+#pragma once
+// State shared by the parts of the SDL backend. Only the backend's own files
+// include this header (it pulls in SDL).
+
+#include <SDL.h>
+
+#include <string>
+
+namespace kitsdl {
+
+struct KitState {
+  // Set-up, kept across KitStart / KitShutdown.
+  std::string title;
+  int iconId = -1;
+  int logicalWidth = 800;
+  int logicalHeight = 600;
+  bool windowed = true;
+  bool resizable = false;
+  bool cursorShown = true;
+  std::string startError;
+
+  // Alive between a successful KitStart and KitShutdown.
+  bool started = false;
+  bool closed = false;  // sticky: once the window was closed it stays closed
+  SDL_Window* window = nullptr;
+  SDL_Renderer* renderer = nullptr;
+
+  // Drawing state for the draws that follow.
+  int blendMode = 0;
+  int blendParam = 255;
+  int brightRed = 255, brightGreen = 255, brightBlue = 255;
+};
+
+KitState& State();
+
+// Applies blending and brightness to a texture about to be drawn. Without
+// `transparent` the texture's alpha channel is ignored when mode 0 is in force.
+void ApplyDrawState(SDL_Texture* texture, bool transparent);
+
+// Per-part start and stop, called by KitStart / KitShutdown in order.
+bool StartText(std::string& error);
+void StopText();
+void StartSound();
+void StopSound();
+void ReleaseImages();
+
+}  // namespace kitsdl

@@ -1,0 +1,272 @@
+// Set-up, start and shut-down, the frame, the clock, random numbers and input.
+
+#include <chrono>
+#include <random>
+#include <string>
+#include <thread>
+
+#include "kit/kit.h"
+#include "kit/sdl/kit_state.h"
+#include "kit/sdl/letterbox.h"
+#include "kit/sdl/png_file.h"
+#include "kit/sdl/scancodes.h"
+
+namespace kitsdl {
+
+KitState& State() {
+  static KitState state;
+  return state;
+}
+
+namespace {
+
+constexpr int kIconResource = 100;
+constexpr const char* kIconPath = "data/resource/gra/etc/icon.png";
+constexpr int kBackBuffer = -2;
+
+// SDL_Scancode values are USB usages; the table in scancodes.cpp relies on it.
+static_assert(SDL_SCANCODE_ESCAPE == 41 && SDL_SCANCODE_SPACE == 44 && SDL_SCANCODE_A == 4);
+
+void SetWindowIcon(KitState& s) {
+  if (s.iconId != kIconResource) return;
+  RgbaPicture picture;
+  if (!DecodePngFile(kIconPath, picture)) return;
+  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(picture.pixels.data(), picture.width, picture.height,
+                                                            32, picture.width * 4, SDL_PIXELFORMAT_RGBA32);
+  if (surface == nullptr) return;
+  SDL_SetWindowIcon(s.window, surface);
+  SDL_FreeSurface(surface);
+}
+
+void CloseWindow(KitState& s) {
+  if (s.renderer != nullptr) SDL_DestroyRenderer(s.renderer);
+  if (s.window != nullptr) SDL_DestroyWindow(s.window);
+  s.renderer = nullptr;
+  s.window = nullptr;
+}
+
+// The reason for the player: what failed and SDL's word on it, on one line.
+std::string OneLine(const char* what) {
+  std::string line = what;
+  const char* detail = SDL_GetError();
+  if (detail != nullptr && *detail != '\0') {
+    line += ": ";
+    line += detail;
+  }
+  for (char& c : line) {
+    if (c == '\n' || c == '\r') c = ' ';
+  }
+  return line;
+}
+
+std::mt19937& Generator() {
+  static std::mt19937 generator([] {
+    std::random_device device;
+    auto now = static_cast<std::uint64_t>(std::chrono::high_resolution_clock::now().time_since_epoch().count());
+    std::seed_seq seed{device(), device(), static_cast<unsigned>(now), static_cast<unsigned>(now >> 32)};
+    return std::mt19937(seed);
+  }());
+  return generator;
+}
+
+}  // namespace
+}  // namespace kitsdl
+
+using kitsdl::State;
+
+int KitSetWindowTitle(std::string_view title) {
+  State().title.assign(title);
+  if (State().window != nullptr) SDL_SetWindowTitle(State().window, State().title.c_str());
+  return 0;
+}
+
+int KitSetIcon(int resourceId) {
+  State().iconId = resourceId;
+  return resourceId == kitsdl::kIconResource ? 0 : -1;
+}
+
+int KitSetLogging(int) { return 0; }
+
+int KitSetScreenMode(int width, int height, int, int) {
+  if (width <= 0 || height <= 0) return -1;
+  kitsdl::KitState& s = State();
+  s.logicalWidth = width;
+  s.logicalHeight = height;
+  if (s.renderer != nullptr) SDL_RenderSetLogicalSize(s.renderer, width, height);
+  return 0;
+}
+
+int ChangeWindowMode(int windowed) {
+  kitsdl::KitState& s = State();
+  s.windowed = windowed != 0;
+  if (s.window == nullptr) return 0;
+  return SDL_SetWindowFullscreen(s.window, s.windowed ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP) == 0 ? 0 : -1;
+}
+
+int KitAllowWindowResize(int allow, int) {
+  kitsdl::KitState& s = State();
+  s.resizable = allow != 0;
+  if (s.window != nullptr) SDL_SetWindowResizable(s.window, s.resizable ? SDL_TRUE : SDL_FALSE);
+  return 0;
+}
+
+int KitStart() {
+  kitsdl::KitState& s = State();
+  if (s.started) return 0;
+  s.startError.clear();
+  s.closed = false;
+  auto fail = [&s](const char* what) {
+    s.startError = kitsdl::OneLine(what);
+    kitsdl::StopText();
+    kitsdl::CloseWindow(s);
+    SDL_Quit();
+    return -1;
+  };
+
+  // The game paces its own frames, so presenting must never wait for vsync.
+  SDL_SetHint(SDL_HINT_RENDER_VSYNC, "0");
+  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
+  if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) return fail("cannot open the display");
+
+  Uint32 flags = SDL_WINDOW_HIDDEN;
+  if (s.resizable) flags |= SDL_WINDOW_RESIZABLE;
+  if (!s.windowed) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+  s.window = SDL_CreateWindow(s.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, s.logicalWidth,
+                              s.logicalHeight, flags);
+  if (s.window == nullptr) return fail("cannot open the window");
+  kitsdl::SetWindowIcon(s);
+
+  s.renderer = SDL_CreateRenderer(s.window, -1, 0);
+  if (s.renderer == nullptr) return fail("cannot draw into the window");
+  SDL_RenderSetLogicalSize(s.renderer, s.logicalWidth, s.logicalHeight);
+
+  std::string textError;
+  if (!kitsdl::StartText(textError)) {
+    SDL_SetError("%s", textError.c_str());
+    return fail("cannot draw text");
+  }
+  kitsdl::StartSound();  // without a sound device the game runs silent
+
+  SDL_StopTextInput();
+  SDL_ShowCursor(s.cursorShown ? SDL_ENABLE : SDL_DISABLE);
+  s.blendMode = 0;
+  s.blendParam = 255;
+  s.brightRed = s.brightGreen = s.brightBlue = 255;
+  SDL_ShowWindow(s.window);
+  SDL_SetRenderDrawColor(s.renderer, 0, 0, 0, 255);
+  SDL_RenderClear(s.renderer);
+  SDL_RenderPresent(s.renderer);
+  s.started = true;
+  return 0;
+}
+
+std::string_view KitStartError() { return State().startError; }
+
+int KitShutdown() {
+  kitsdl::KitState& s = State();
+  if (!s.started) return 0;
+  kitsdl::ReleaseImages();
+  kitsdl::StopText();
+  kitsdl::StopSound();
+  kitsdl::CloseWindow(s);
+  SDL_Quit();
+  s.started = false;
+  s.closed = false;
+  return 0;
+}
+
+int KitPumpMessages() {
+  kitsdl::KitState& s = State();
+  if (!s.started) return 0;
+  SDL_Event event;
+  while (SDL_PollEvent(&event)) {
+    if (event.type == SDL_QUIT ||
+        (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_CLOSE)) {
+      s.closed = true;
+    }
+  }
+  return s.closed ? 1 : 0;
+}
+
+int KitSetDrawTarget(int code) {
+  kitsdl::KitState& s = State();
+  if (code != kitsdl::kBackBuffer) return -1;
+  if (s.renderer == nullptr) return 0;
+  return SDL_SetRenderTarget(s.renderer, nullptr) == 0 ? 0 : -1;
+}
+
+int KitClearScreen() {
+  kitsdl::KitState& s = State();
+  if (s.renderer == nullptr) return -1;
+  SDL_SetRenderDrawColor(s.renderer, 0, 0, 0, 255);
+  return SDL_RenderClear(s.renderer) == 0 ? 0 : -1;
+}
+
+int KitFlip() {
+  kitsdl::KitState& s = State();
+  if (s.renderer == nullptr) return -1;
+  SDL_RenderPresent(s.renderer);
+  return 0;
+}
+
+std::int32_t KitNowMs() {
+  auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch());
+  return static_cast<std::int32_t>(static_cast<std::uint64_t>(ms.count()) & 0x7FFFFFFFu);
+}
+
+int KitWait(int milliseconds) {
+  using Clock = std::chrono::steady_clock;
+  // Window events keep flowing in slices this short; a closed window ends the wait.
+  constexpr auto kSlice = std::chrono::milliseconds(5);
+  const auto end = Clock::now() + std::chrono::milliseconds(milliseconds > 0 ? milliseconds : 0);
+  while (KitPumpMessages() == 0) {
+    auto left = end - Clock::now();
+    if (left <= Clock::duration::zero()) break;
+    std::this_thread::sleep_for(left < kSlice ? left : Clock::duration(kSlice));
+  }
+  return 0;
+}
+
+int KitRandom(int n) {
+  if (n <= 0) return 0;
+  return std::uniform_int_distribution<int>(0, n)(kitsdl::Generator());
+}
+
+int KitKeyDown(int scanCode) {
+  if (!State().started) return 0;
+  int usage = kitsdl::UsbUsageFromPcScanCode(scanCode);
+  if (usage == 0) return 0;
+  int count = 0;
+  const Uint8* keys = SDL_GetKeyboardState(&count);
+  return usage < count && keys[usage] ? 1 : 0;
+}
+
+int KitMousePosition(int& x, int& y) {
+  kitsdl::KitState& s = State();
+  if (!s.started) return -1;
+  int windowX = 0, windowY = 0, width = 0, height = 0;
+  SDL_GetMouseState(&windowX, &windowY);
+  SDL_GetWindowSize(s.window, &width, &height);
+  kitsdl::LogicalPoint point =
+      kitsdl::WindowToLogical(windowX, windowY, width, height, s.logicalWidth, s.logicalHeight);
+  x = point.x;
+  y = point.y;
+  return 0;
+}
+
+int KitMouseButtons() {
+  if (!State().started) return 0;
+  Uint32 held = SDL_GetMouseState(nullptr, nullptr);
+  int buttons = 0;
+  if (held & SDL_BUTTON_LMASK) buttons |= kMouseLeft;
+  if (held & SDL_BUTTON_RMASK) buttons |= kMouseRight;
+  if (held & SDL_BUTTON_MMASK) buttons |= kMouseMiddle;
+  return buttons;
+}
+
+int KitShowCursor(int show) {
+  kitsdl::KitState& s = State();
+  s.cursorShown = show != 0;
+  if (s.started) SDL_ShowCursor(s.cursorShown ? SDL_ENABLE : SDL_DISABLE);
+  return 0;
+}

@@ -1,0 +1,12 @@
+#pragma once
+// The mode information pages shown before a game, and the start of a game.
+
+#include "engine/scene.h"
+#include "game/zelvora.h"
+
+void BuildPrestart(Scene& scene);
+// Leaves the title for the pages of the mode.
+void OpenModeInformation(Scene& title, GameMode mode);
+void NextInformationPage(Scene& scene, SceneObject& object);
+// Begins a game of the mode and shows the game's scenes.
+void StartGame(Scene& scene, GameMode mode);

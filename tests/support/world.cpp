@@ -1,0 +1,120 @@
+#include "support/world.h"
+
+#include "assets/asset.h"
+#include "assets/manifest.h"
+#include "engine/scene_stack.h"
+#include "records/save_record.h"
+#include "settings/config.h"
+
+namespace testing_world {
+namespace {
+
+struct Size {
+  std::string_view name;
+  int width, height;
+};
+
+// Picture sizes the game relies on; anything not listed is 64 x 64.
+constexpr Size kSizes[] = {
+    {"configback", 800, 600}, {"check", 24, 24},        {"okmark", 40, 40},       {"tekiyoubtn", 180, 40},
+    {"start", 180, 40},       {"title", 180, 40},       {"retry", 180, 40},       {"skip", 180, 40},
+    {"nextpage", 180, 40},    {"backtotitle", 180, 40}, {"titleback", 800, 600},  {"titleback0", 800, 600},
+    {"titleback1", 800, 600}, {"titleback2", 800, 600}, {"titleback3", 800, 600}, {"titleback4", 800, 600},
+    {"gameback1", 800, 600},  {"gameback2", 800, 600},  {"infomation1", 800, 600}, {"infomation2", 800, 600},
+    {"infomation3", 800, 600}, {"infomation_endless", 800, 600}, {"infomation_hard", 800, 600},
+    {"fever", 800, 600},      {"blackback", 800, 600},  {"pop_back", 500, 84},    {"cursor", 32, 32},
+    {"heart", 28, 28},        {"chain", 48, 24},        {"kake", 24, 20},
+};
+
+Size SizeOf(std::string_view name) {
+  for (const Size& s : kSizes) {
+    if (s.name == name) return s;
+  }
+  if (name.substr(0, 3) == "num") return {name, 32, 48};
+  return {name, 64, 64};
+}
+
+SceneObject& Object(SceneId scene, std::string_view name) { return FindObject(SceneOf(scene), name); }
+
+}  // namespace
+
+void ResetWorld() {
+  fake::Reset();
+  ResetAssets();
+  TheConfig() = Config();
+  TheSaveRecord() = SaveRecord();
+  RecreateApp();
+}
+
+void AddManifestFiles() {
+  fake::Kit& kit = fake::Get();
+  for (const FileEntry& e : kManifestImages) {
+    Size s = SizeOf(e.name);
+    kit.AddImage(std::string(e.file), s.width, s.height);
+  }
+  for (const EffectEntry& e : kManifestEffects) {
+    kit.AddImage(std::string(e.file), e.columns * e.cellWidth, e.rows * e.cellHeight);
+  }
+  for (const FileEntry& e : kManifestSounds) kit.AddSound(std::string(e.file));
+  for (const FileEntry& e : kManifestMusic) kit.AddSound(std::string(e.file));
+  kit.AddImage(std::string(kLoadingPicture), 800, 100);
+}
+
+GameApp& BuildTestGame() {
+  ResetWorld();
+  AddManifestFiles();
+  BuildGame(App());
+  fake::Get().ClearLog();
+  return App();
+}
+
+void StepFrame(int frames) {
+  fake::Kit& kit = fake::Get();
+  for (int i = 0; i < frames; ++i) {
+    KitClearScreen();
+    DrawScenes(App().sceneStack);
+    DispatchInput(App().sceneStack);
+    KitFlip();
+    kit.nowMs = static_cast<std::int32_t>((static_cast<std::uint32_t>(kit.nowMs) + 17u) & 0x7FFFFFFFu);
+  }
+}
+
+void MoveMouse(int x, int y) {
+  fake::Get().mouseX = x;
+  fake::Get().mouseY = y;
+}
+
+void ClickAt(int x, int y, int button) {
+  MoveMouse(x, y);
+  fake::Get().buttons |= button;
+  StepFrame();
+  fake::Get().buttons &= ~button;
+  StepFrame();
+}
+
+void ClickObject(SceneId sceneId, std::string_view name, int button) {
+  Scene& scene = SceneOf(sceneId);
+  SceneObject& object = Object(sceneId, name);
+  int x = scene.x + static_cast<int>(object.x) + object.asset->width / 2;
+  int y = scene.y + static_cast<int>(object.y) + object.asset->height / 2;
+  ClickAt(x, y, button);
+}
+
+namespace {
+int PlaysOf(const Asset& asset) {
+  int handle = asset.handles[0];
+  const fake::Kit& kit = fake::Get();
+  if (handle < 0 || handle >= static_cast<int>(kit.sounds.size())) return 0;
+  return kit.sounds[handle].playCount;
+}
+}  // namespace
+
+int PlayCount(std::string_view soundName) { return PlaysOf(FindSound(soundName)); }
+int MusicPlayCount(std::string_view musicName) { return PlaysOf(FindMusic(musicName)); }
+bool MusicPlaying(std::string_view musicName) {
+  int handle = FindMusic(musicName).handles[0];
+  const fake::Kit& kit = fake::Get();
+  return handle >= 0 && handle < static_cast<int>(kit.sounds.size()) && kit.sounds[handle].playing;
+}
+
+}  // namespace testing_world
