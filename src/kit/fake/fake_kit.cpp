@@ -8,10 +8,14 @@ namespace {
 
 Kit* instance = nullptr;
 
-void Record(Op op, Call call) {
+// Counts every call; builds and logs it only while recording, so that a
+// counting fake allocates nothing.
+template <typename MakeCall>
+void Record(Op op, MakeCall make) {
   Kit& kit = Get();
   kit.counts[static_cast<int>(op)] += 1;
   if (!kit.recording) return;
+  Call call = make();
   call.op = op;
   kit.log.push_back(std::move(call));
 }
@@ -110,7 +114,7 @@ int KitSetLogging(int) { return 0; }
 int KitSetScreenMode(int, int, int, int) { return 0; }
 int ChangeWindowMode(int windowed) {
   Get().windowed = windowed;
-  fake::Record(Op::ChangeWindowMode, {.value = windowed});
+  fake::Record(Op::ChangeWindowMode, [&] { return Call{.value = windowed}; });
   return 0;
 }
 int KitAllowWindowResize(int, int) { return 0; }
@@ -134,15 +138,15 @@ int KitPumpMessages() {
 }
 int KitSetDrawTarget(int code) {
   Get().drawTarget = code;
-  fake::Record(Op::SetDrawTarget, {.value = code});
+  fake::Record(Op::SetDrawTarget, [&] { return Call{.value = code}; });
   return 0;
 }
 int KitClearScreen() {
-  fake::Record(Op::Clear, {});
+  fake::Record(Op::Clear, [] { return Call{}; });
   return 0;
 }
 int KitFlip() {
-  fake::Record(Op::Flip, {});
+  fake::Record(Op::Flip, [] { return Call{}; });
   return 0;
 }
 std::int32_t KitNowMs() {
@@ -153,7 +157,7 @@ std::int32_t KitNowMs() {
 }
 int KitWait(int milliseconds) {
   fake::Kit& kit = Get();
-  fake::Record(Op::Wait, {.value = milliseconds});
+  fake::Record(Op::Wait, [&] { return Call{.value = milliseconds}; });
   if (milliseconds > 0) {
     kit.nowMs =
         static_cast<std::int32_t>((static_cast<std::uint32_t>(kit.nowMs) + milliseconds) & 0x7FFFFFFFu);
@@ -181,7 +185,7 @@ int KitMousePosition(int& x, int& y) {
 int KitMouseButtons() { return Get().buttons; }
 int KitShowCursor(int show) {
   Get().cursorShown = show;
-  fake::Record(Op::ShowCursor, {.value = show});
+  fake::Record(Op::ShowCursor, [&] { return Call{.value = show}; });
   return 0;
 }
 
@@ -216,24 +220,24 @@ int KitDeleteAllImages() {
 int KitSetBlend(int mode, int param) {
   Get().blendMode = mode;
   Get().blendParam = param;
-  fake::Record(Op::SetBlend, {.x = mode, .y = param});
+  fake::Record(Op::SetBlend, [&] { return Call{.x = mode, .y = param}; });
   return 0;
 }
 int KitSetBright(int red, int green, int blue) {
   Get().brightRed = red;
   Get().brightGreen = green;
   Get().brightBlue = blue;
-  fake::Record(Op::SetBright, {.x = red, .y = green, .value = blue});
+  fake::Record(Op::SetBright, [&] { return Call{.x = red, .y = green, .value = blue}; });
   return 0;
 }
 int KitDrawImage(int x, int y, int handle, int transparent) {
-  fake::Record(Op::DrawImage, {.x = x, .y = y, .handle = handle, .value = transparent});
+  fake::Record(Op::DrawImage, [&] { return Call{.x = x, .y = y, .handle = handle, .value = transparent}; });
   return handle >= 0 && handle < static_cast<int>(Get().images.size()) ? 0 : -1;
 }
 int KitShowImageFile(int x, int y, std::string_view path, int transparent) {
   int width = 0, height = 0;
   if (!fake::FindImage(path, width, height)) return -1;
-  fake::Record(Op::ShowImageFile, {.x = x, .y = y, .value = transparent, .text = std::string(path)});
+  fake::Record(Op::ShowImageFile, [&] { return Call{.x = x, .y = y, .value = transparent, .text = std::string(path)}; });
   return 0;
 }
 
@@ -243,27 +247,27 @@ KitColour KitColor(int red, int green, int blue) {
 }
 int KitSetFontFace(std::string_view name, int) {
   Get().fontFace = std::string(name);
-  fake::Record(Op::SetFontFace, {.text = std::string(name)});
+  fake::Record(Op::SetFontFace, [&] { return Call{.text = std::string(name)}; });
   return 0;
 }
 int KitSetFontSize(int pixels) {
   Get().fontSize = pixels <= 0 ? 16 : pixels;
-  fake::Record(Op::SetFontSize, {.value = pixels});
+  fake::Record(Op::SetFontSize, [&] { return Call{.value = pixels}; });
   return 0;
 }
 int KitSetFontType(int type) {
   Get().fontType = type;
-  fake::Record(Op::SetFontType, {.value = type});
+  fake::Record(Op::SetFontType, [&] { return Call{.value = type}; });
   return 0;
 }
 int KitSetFontThickness(int thickness) {
   Get().fontThickness = thickness;
-  fake::Record(Op::SetFontThickness, {.value = thickness});
+  fake::Record(Op::SetFontThickness, [&] { return Call{.value = thickness}; });
   return 0;
 }
 int KitTextWidth(std::string_view text, int) { return Get().WidthOf(text); }
 int KitDrawText(int x, int y, std::string_view text, KitColour colour, KitColour) {
-  fake::Record(Op::DrawText, {.x = x, .y = y, .colour = colour, .text = std::string(text)});
+  fake::Record(Op::DrawText, [&] { return Call{.x = x, .y = y, .colour = colour, .text = std::string(text)}; });
   return 0;
 }
 
@@ -274,13 +278,13 @@ int KitLoadSound(std::string_view path, int, int) {
   return static_cast<int>(Get().sounds.size()) - 1;
 }
 int KitSetSoundVolume(int volume, int handle) {
-  fake::Record(Op::SetSoundVolume, {.handle = handle, .value = volume});
+  fake::Record(Op::SetSoundVolume, [&] { return Call{.handle = handle, .value = volume}; });
   if (!fake::ValidSound(handle)) return -1;
   Get().sounds[handle].volume = volume;
   return 0;
 }
 int KitPlaySound(int handle, int type, int fromStart) {
-  fake::Record(Op::PlaySound, {.x = type, .y = fromStart, .handle = handle});
+  fake::Record(Op::PlaySound, [&] { return Call{.x = type, .y = fromStart, .handle = handle}; });
   if (!fake::ValidSound(handle)) return -1;
   fake::Sound& s = Get().sounds[handle];
   s.playing = true;
@@ -293,7 +297,7 @@ int KitIsSoundPlaying(int handle) {
   return Get().sounds[handle].playing ? 1 : 0;
 }
 int KitStopSound(int handle) {
-  fake::Record(Op::StopSound, {.handle = handle});
+  fake::Record(Op::StopSound, [&] { return Call{.handle = handle}; });
   if (!fake::ValidSound(handle)) return -1;
   Get().sounds[handle].playing = false;
   Get().sounds[handle].stopCount += 1;
