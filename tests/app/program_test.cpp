@@ -1,0 +1,203 @@
+#include "app/program.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "app/game_app.h"
+#include "settings/config.h"
+#include "support/world.h"
+
+namespace {
+
+struct FrameInput {
+  int x, y, buttons;
+  bool escape = false;
+};
+
+// Feeds one input per pumped frame; after the last one the window "closes",
+// so a loop under test always ends.
+void Script(std::vector<FrameInput> frames) {
+  auto shared = std::make_shared<std::vector<FrameInput>>(std::move(frames));
+  auto next = std::make_shared<std::size_t>(0);
+  fake::Get().closed = 0;
+  fake::Get().onPump = [shared, next] {
+    fake::Kit& kit = fake::Get();
+    if (*next >= shared->size()) {
+      kit.closed = 1;
+      return;
+    }
+    const FrameInput& in = (*shared)[(*next)++];
+    kit.mouseX = in.x;
+    kit.mouseY = in.y;
+    kit.buttons = in.buttons;
+    if (in.escape) {
+      kit.keysDown.insert(kKeyEscape);
+    } else {
+      kit.keysDown.erase(kKeyEscape);
+    }
+  };
+}
+
+// Colours of the two prompt items in the last drawn frame.
+std::pair<KitColour, KitColour> LastPromptColours() {
+  auto texts = fake::Get().Calls(fake::Op::DrawText);
+  if (texts.size() < 2) {
+    ADD_FAILURE() << "no prompt frame was drawn";
+    return {0, 0};
+  }
+  return {texts[texts.size() - 2].colour, texts.back().colour};
+}
+
+class PromptTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    testing_world::ResetWorld();
+    TheConfig().windowed = 7;  // the prompt must overwrite it
+  }
+  const KitColour red = KitColor(255, 0, 0);
+  const KitColour white = KitColor(255, 255, 255);
+};
+
+TEST_F(PromptTest, HitBoxEdgesDecideHoverAndChoice) {
+  int fullWidth = fake::Get().WidthOf("FULLSCREEN_MODE");
+  struct Case {
+    int x, y;
+    bool windowRed, fullRed;
+  } cases[] = {
+      {100, 200, true, false}, {99, 210, false, false}, {100, 225, false, false},
+      {100 + fullWidth, 250, false, true}, {101 + fullWidth, 250, false, false}, {150, 221, false, false},
+  };
+  for (const Case& c : cases) {
+    fake::Get().ClearLog();
+    Script({{c.x, c.y, 0}});
+    RunModePrompt(App());
+    auto [window, full] = LastPromptColours();
+    EXPECT_EQ(window, c.windowRed ? red : white) << c.x << "," << c.y;
+    EXPECT_EQ(full, c.fullRed ? red : white) << c.x << "," << c.y;
+  }
+}
+
+TEST_F(PromptTest, ClickOnWindowItemChoosesWindowWithoutAModeChange) {
+  Script({{100, 200, kMouseLeft}, {100, 200, 0}});
+  RunModePrompt(App());
+  EXPECT_EQ(TheConfig().windowed, 1);
+  EXPECT_EQ(fake::Get().Count(fake::Op::ChangeWindowMode), 0);
+  EXPECT_EQ(fake::Get().closed, 0) << "the prompt ended on the click, not by running out of input";
+}
+
+TEST_F(PromptTest, ClickBetweenItemsOnlyLatchesAndPressMovedOntoAnItemDoesNotSelect) {
+  Script({{100, 225, kMouseLeft},
+          {120, 240, kMouseLeft},  // held onto FULLSCREEN_MODE: no choice
+          {120, 240, 0},
+          {120, 240, kMouseLeft}});  // a fresh press chooses it
+  RunModePrompt(App());
+  EXPECT_EQ(TheConfig().windowed, 0);
+  auto changes = fake::Get().Calls(fake::Op::ChangeWindowMode);
+  ASSERT_EQ(changes.size(), 1u);
+  EXPECT_EQ(changes[0].value, 0);
+  EXPECT_EQ(fake::Get().Count(fake::Op::Flip), 4);
+  EXPECT_EQ(fake::Get().fontSize, 16) << "a mode change restores the font size";
+  EXPECT_EQ(fake::Get().cursorShown, 1);
+}
+
+TEST_F(PromptTest, EscapeAndClosingEndThePromptWithoutAModeCall) {
+  Script({{300, 300, 0, true}});
+  RunModePrompt(App());
+  EXPECT_EQ(App().quitRequested, 1);
+  EXPECT_EQ(fake::Get().Count(fake::Op::Flip), 1) << "the frame of the Escape still completes";
+  EXPECT_EQ(TheConfig().windowed, 7);
+
+  testing_world::ResetWorld();
+  Script({});
+  RunModePrompt(App());
+  EXPECT_EQ(fake::Get().Count(fake::Op::Flip), 0);
+  EXPECT_EQ(fake::Get().Count(fake::Op::ChangeWindowMode), 0);
+}
+
+TEST(StartUpTest, ModeFollowsTheSettingsWhenThePromptIsOff) {
+  struct Case {
+    std::uint8_t prompt, windowed;
+    std::vector<int> modeCalls;  // ChangeWindowMode after KitStart
+  } cases[] = {{0, 1, {}}, {0, 0, {0}}, {2, 0, {0}}};
+  for (const Case& c : cases) {
+    testing_world::ResetWorld();
+    TheConfig().showModePrompt = c.prompt;
+    TheConfig().windowed = c.windowed;
+    ASSERT_EQ(StartUp(App()), 0);
+    std::vector<int> calls;
+    for (const fake::Call& call : fake::Get().Calls(fake::Op::ChangeWindowMode)) calls.push_back(call.value);
+    calls.erase(calls.begin());  // the window chosen before the kit starts
+    EXPECT_EQ(calls, c.modeCalls) << int(c.prompt) << "/" << int(c.windowed);
+  }
+}
+
+TEST(StartUpTest, ShowsTheLoadingPictureBeforeBuilding) {
+  testing_world::ResetWorld();
+  testing_world::AddManifestFiles();
+  ASSERT_EQ(StartUp(App()), 0);
+  auto shown = fake::Get().Calls(fake::Op::ShowImageFile);
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_EQ(shown[0].x, 0);
+  EXPECT_EQ(shown[0].y, 500);
+  EXPECT_EQ(shown[0].text, "data/resource/gra/etc/nowloading.png");
+  EXPECT_EQ(fake::Get().windowTitle, "ZELVORA_v1.00");
+  EXPECT_EQ(fake::Get().iconId, 100);
+  EXPECT_EQ(SceneOf(SceneId::Title).active, 1);
+}
+
+TEST(RunProgramTest, EscapeOnTheFirstFrameRunsCallbacksShowsNothingAndReturnsZero) {
+  testing_world::ResetWorld();
+  testing_world::AddManifestFiles();
+  Script({{400, 300, 0, true}});
+  EXPECT_EQ(RunProgram(), 0);
+  EXPECT_EQ(fake::Get().Count(fake::Op::Flip), 1) << "only the loading picture was shown";
+  EXPECT_FLOAT_EQ(FindObject(SceneOf(SceneId::Cursor), "cursor").x, 392) << "frame callbacks ran";
+  EXPECT_EQ(fake::Get().shutdowns, 1);
+}
+
+TEST(RunProgramTest, KitThatCannotStartEndsWithMinusOne) {
+  testing_world::ResetWorld();
+  fake::Get().startFails = true;
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(RunProgram(), -1);
+  std::string err = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+  EXPECT_EQ(fake::Get().Count(fake::Op::Flip), 0);
+}
+
+TEST(FramePacingTest, WaitsSeventeenMillisecondsAcrossTheCounterWrap) {
+  struct Case {
+    std::int32_t start;
+    Pacing pacing;
+  } cases[] = {{0x7FFFFFF8, Pacing::SleepThenSpin}, {0x7FFFFFF8, Pacing::BusyWait}, {1000, Pacing::SleepThenSpin}};
+  for (const Case& c : cases) {
+    testing_world::ResetWorld();
+    fake::Kit& kit = fake::Get();
+    kit.nowMs = c.start;
+    kit.nowStepMs = 1;
+    WaitForFrameEnd(c.start, kFramePeriodMs, c.pacing);
+    std::int32_t waited = KitElapsedMs(c.start, kit.nowMs);
+    EXPECT_GE(waited, 17);
+    EXPECT_LE(waited, 19) << "no more than a spin step late";
+    if (c.pacing == Pacing::BusyWait) {
+      EXPECT_EQ(kit.Count(fake::Op::Wait), 0);
+    }
+    if (c.pacing == Pacing::SleepThenSpin) {
+      EXPECT_GE(kit.Count(fake::Op::Wait), 1);
+    }
+  }
+}
+
+TEST(RunFrameTest, FramesArePacedAndTheLoopEndsWhenTheWindowCloses) {
+  testing_world::BuildTestGame();
+  fake::Kit& kit = fake::Get();
+  kit.nowStepMs = 1;
+  Script({{10, 10, 0}, {10, 10, 0}, {10, 10, 0}});
+  std::int32_t before = kit.nowMs;
+  RunMainLoop(App());
+  EXPECT_EQ(kit.Count(fake::Op::Flip), 3);
+  EXPECT_GE(KitElapsedMs(before, kit.nowMs), 3 * 17);
+}
+
+}  // namespace
