@@ -94,21 +94,53 @@ struct Glyph {
   std::vector<unsigned char> pixels;
 };
 
-std::vector<float> Dilate(const TextMask& m, float radius) {
-  std::vector<float> out(m.alpha.size(), 0.0f);
-  const int r = int(std::ceil(radius)) + 1;
-  for (int y = 0; y < m.height; ++y)
-    for (int x = 0; x < m.width; ++x) {
-      float best = 0;
-      for (int dy = -r; dy <= r; ++dy)
-        for (int dx = -r; dx <= r; ++dx) {
-          const float a = m.At(x + dx, y + dy);
-          if (a <= best) continue;
-          const float reach = Clamp01(radius + 0.5f - std::sqrt(float(dx * dx + dy * dy)));
-          best = std::max(best, std::min(a, reach));
-        }
-      out[size_t(y) * m.width + x] = best;
+// Squared distance transform along one line (Felzenszwalb and Huttenlocher).
+void DistanceLine(const double* f, double* d, int n, std::vector<int>& v, std::vector<double>& z) {
+  auto meet = [&](int q, int p) { return ((f[q] + double(q) * q) - (f[p] + double(p) * p)) / (2.0 * (q - p)); };
+  int k = 0;
+  v[0] = 0;
+  z[0] = -1e30;
+  z[1] = 1e30;
+  for (int q = 1; q < n; ++q) {
+    double s = meet(q, v[size_t(k)]);
+    while (s <= z[size_t(k)]) {
+      --k;
+      s = meet(q, v[size_t(k)]);
     }
+    ++k;
+    v[size_t(k)] = q;
+    z[size_t(k)] = s;
+    z[size_t(k + 1)] = 1e30;
+  }
+  k = 0;
+  for (int q = 0; q < n; ++q) {
+    while (z[size_t(k + 1)] < q) ++k;
+    const int p = v[size_t(k)];
+    d[q] = double(q - p) * (q - p) + f[p];
+  }
+}
+
+// The mask grown by `radius` pixels, with an anti-aliased outer edge: the
+// distance to the nearest inked pixel, found by an exact distance transform.
+std::vector<float> Dilate(const TextMask& m, float radius) {
+  const int w = m.width, h = m.height, n = std::max(w, h);
+  constexpr double kFar = 1e20;
+  std::vector<double> dist(size_t(w) * h);
+  for (size_t i = 0; i < dist.size(); ++i) dist[i] = m.alpha[i] >= 0.5f ? 0.0 : kFar;
+  std::vector<double> f(size_t(n) + 1), d(size_t(n) + 1), z(size_t(n) + 2);
+  std::vector<int> v(size_t(n) + 1);
+  for (int x = 0; x < w; ++x) {
+    for (int y = 0; y < h; ++y) f[size_t(y)] = dist[size_t(y) * w + x];
+    DistanceLine(f.data(), d.data(), h, v, z);
+    for (int y = 0; y < h; ++y) dist[size_t(y) * w + x] = d[size_t(y)];
+  }
+  for (int y = 0; y < h; ++y) {
+    DistanceLine(&dist[size_t(y) * w], d.data(), w, v, z);
+    for (int x = 0; x < w; ++x) dist[size_t(y) * w + x] = d[size_t(x)];
+  }
+  std::vector<float> out(dist.size());
+  for (size_t i = 0; i < out.size(); ++i)
+    out[i] = std::max(m.alpha[i], Clamp01(radius + 1.0f - float(std::sqrt(dist[i]))));
   return out;
 }
 

@@ -1,0 +1,12 @@
+#pragma once
+
+#include <filesystem>
+
+namespace assetgen {
+
+// Writes the default 156-byte settings record to <dataDir>/config.txt unless
+// that file already exists: a player's settings are never replaced by a build.
+// Returns true when it wrote the file. Throws when writing fails.
+bool WriteDefaultSettings(const std::filesystem::path& dataDir);
+
+}  // namespace assetgen
