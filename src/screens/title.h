@@ -5,6 +5,8 @@
 #include "engine/scene.h"
 
 void BuildTitle(Scene& scene);
+// Writes the save record's best score and chain into the title's two labels.
+void ShowBestOnTitle();
 // Shows the mode entries and background the save record earns. Call after every ShowScene of TITLE.
 void RefreshTitle(Scene& scene);
 // The way back to the title from other screens, as a scene or object callback.

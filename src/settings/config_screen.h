@@ -1,8 +1,21 @@
 #pragma once
 // The configuration screen: volumes, the start-up question, window or full screen.
+//
+// Clicks edit TheConfig() in memory only; the apply button saves and applies
+// it, leaving the screen any other way re-reads the stored file.
 
 #include "engine/scene.h"
 
 void BuildConfigScreen(Scene& scene);
 void OpenConfig(Scene& title, SceneObject& object);
+// Places the marks from TheConfig().
 void RefreshConfigScreen();
+
+// Object callbacks of the screen; none of them but the two buttons plays a sound.
+void ChooseLevel(Scene& scene, SceneObject& object);
+void ToggleModePrompt(Scene& scene, SceneObject& object);
+void ToggleWindowed(Scene& scene, SceneObject& object);
+void ApplyConfigButton(Scene& scene, SceneObject& object);
+void CancelConfig(Scene& scene, SceneObject& object);
+// The scene's right click: CancelConfig without the click sound.
+void CancelConfigSilently(Scene& scene);

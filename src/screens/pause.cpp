@@ -1,0 +1,51 @@
+#include "screens/pause.h"
+
+#include <array>
+
+#include "app/game_app.h"
+#include "audio/sound_scenes.h"
+#include "screens/placement.h"
+#include "screens/prestart.h"
+#include "screens/title.h"
+
+namespace {
+
+// The resume button shows the same picture as the title buttons of other screens.
+constexpr std::array<Placement, 4> kPauseObjects = {{
+    {"back", Shows::Image, "blackback", 0, 0},
+    {"retry", Shows::Image, "retry", 310, 150, RetryGame},
+    {"title", Shows::Image, "title", 310, 220, AbandonGame},
+    {"backgame", Shows::Image, "backtotitle", 310, 290, ResumeGame},
+}};
+
+// Stops the game's music and hides its scenes; the game record is left for the next start to reset.
+void LeaveGame(Scene& pause) {
+  HideScene(pause);
+  StopMusic("pops1");
+  StopMusic("fever");
+  for (SceneId id : {SceneId::Zelvora, SceneId::ZelvoraInfo, SceneId::ZelvoraInfoChain, SceneId::ZelvoraInfoHeadshot}) {
+    HideScene(SceneOf(id));
+  }
+  PlaySoundEffect("btn_click");
+}
+
+}  // namespace
+
+void BuildPause(Scene& scene) { PlaceAll(scene, 0, kPauseObjects); }
+
+void ResumeGame(Scene& scene, SceneObject&) {
+  PlaySoundEffect("btn_click");
+  HideScene(scene);
+}
+
+void RetryGame(Scene& scene, SceneObject&) {
+  LeaveGame(scene);
+  ShowModeInformation(Game().mode);
+}
+
+void AbandonGame(Scene& scene, SceneObject&) {
+  LeaveGame(scene);
+  Scene& title = SceneOf(SceneId::Title);
+  ShowScene(title);
+  RefreshTitle(title);
+}
