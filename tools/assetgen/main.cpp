@@ -1,7 +1,8 @@
 // zelvora_assetgen <data-dir> [--only TEXT]
 // Draws every picture and synthesises every sound and piece of music under
 // <data-dir>/resource, and writes <data-dir>/config.txt when it is missing.
-// --only limits the run to the files whose path contains TEXT.
+// --only limits the run to the resource files whose path contains TEXT; the
+// settings record is still written when missing.
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -81,7 +82,7 @@ int main(int argc, char** argv) {
   if (failed) return 1;
 
   try {
-    if (only.empty() && WriteDefaultSettings(dataDir)) std::printf("assetgen: wrote default %s\n", (dataDir / "config.txt").c_str());
+    if (WriteDefaultSettings(dataDir)) std::printf("assetgen: wrote default %s\n", (dataDir / "config.txt").c_str());
   } catch (const std::exception& e) {
     std::fprintf(stderr, "assetgen: %s\n", e.what());
     return 1;

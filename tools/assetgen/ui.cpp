@@ -184,15 +184,14 @@ void DrawHeadshotMarker(Canvas& c) {
   // The ring hugs the head box (10…54) so the player sees where a headshot lands.
   auto reticle = [](Vec2 p) {
     const Vec2 q{std::fabs(p.x - 32), std::fabs(p.y - 32)};
-    const float ring = sdf::Ring(p, {32, 32}, 21, 2.6f);
-    const float inner = sdf::Ring(p, {32, 32}, 8, 1.4f);
-    const float cross = std::min(sdf::Segment(q, {0, 12}, {0, 29}, 1.3f), sdf::Segment(q, {12, 0}, {29, 0}, 1.3f));
-    const float corner = std::min(sdf::Segment(q, {24, 30.5f}, {30.5f, 30.5f}, 1.3f),
-                                  sdf::Segment(q, {30.5f, 24}, {30.5f, 30.5f}, 1.3f));
-    return std::min({ring, inner, cross, corner, sdf::Circle(p, {32, 32}, 1.8f)});
+    const float ring = sdf::Ring(p, {32, 32}, 21, 2.2f);
+    const float cross = std::min(sdf::Segment(q, {0, 14}, {0, 27}, 1.1f), sdf::Segment(q, {14, 0}, {27, 0}, 1.1f));
+    const float corner = std::min(sdf::Segment(q, {25, 30.5f}, {30.5f, 30.5f}, 1.1f),
+                                  sdf::Segment(q, {30.5f, 25}, {30.5f, 30.5f}, 1.1f));
+    return std::min({ring, cross, corner, sdf::Circle(p, {32, 32}, 1.6f)});
   };
-  pen.Glow(box, reticle, WithAlpha(red, 0.4f), 3.5f);
-  FillOutlined(pen, box, reticle, red, 1.2f, WithAlpha(Hex(0x2a0008), 0.85f));
+  pen.Glow(box, reticle, WithAlpha(red, 0.35f), 2.5f);
+  FillOutlined(pen, box, reticle, red, 1.0f, WithAlpha(Hex(0x2a0008), 0.85f));
 }
 
 void DrawCursor(Canvas& c) {
@@ -322,10 +321,11 @@ void DrawDigit(Canvas& c) {
   style.bottom = Hex(0xffb300);
   style.outline = 2.5f;
   style.outlineColor = Hex(0x2a1400);
-  style.shadowOffset = {1, 2};
+  style.shadowOffset = {1, 1.5f};
   style.shadowBlur = 1;
+  // The margin keeps neighbouring digits, drawn 32 pixels apart, from touching.
   DrawTextFitted(c, {0, 0, float(c.Width()), float(c.Height())}, std::string(1, char('0' + Digit)),
-                 style, 1);
+                 style, 2.5f);
 }
 
 template void DrawDigit<0>(Canvas&);
