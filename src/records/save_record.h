@@ -40,5 +40,11 @@ SaveRecord& TheSaveRecord();
 // Reads the file (missing: all zero; short: zero tail), applies the settings
 // and builds the achievement texts. Called once while the game is built.
 void LoadSaveRecord();
-// Writes the record safely: the old file stays whole if the write fails.
+// Writes the record safely: the old file stays whole if the write fails, and
+// a missing data/save folder is created.
 void WriteSaveRecord();
+
+// The file image of a record, and back.
+using SaveRecordBytes = std::array<std::uint8_t, kSaveRecordBytes>;
+SaveRecordBytes SaveRecordToBytes(const SaveRecord& record);
+SaveRecord SaveRecordFromBytes(const SaveRecordBytes& bytes);

@@ -3,8 +3,8 @@
 //
 // File layout (little-endian): 0 showModePrompt (byte), 1 windowed (byte),
 // 2..3 kept as held, 4 seVolume, 8 bgmVolume, 12 vcLevel, 16 esdLevel (int32),
-// 20 fontFace (128 bytes, NUL-terminated, code page 932), 148 fontSize,
-// 152 fontType (int32).
+// 20 fontFace (128 bytes of code page 932, ending at the first NUL or filling
+// the field), 148 fontSize, 152 fontType (int32).
 
 #include <array>
 #include <cstdint>
@@ -33,13 +33,21 @@ inline constexpr std::array<std::int32_t, 15> VolumeLevels = {0,  1,  3,  5,  7,
 // The one settings record of the run; all zero until the file is read.
 Config& TheConfig();
 
-// Reads the file over the record; a missing file leaves it unchanged, a short
-// one replaces only the bytes it holds.
+// Reads the file (relative to the working folder) over the record; a missing
+// file leaves it unchanged, a short one replaces only the bytes it holds.
 void LoadConfig();
-// LoadConfig, then puts volumes and font in force; afterwards fontType is 2 in memory.
+// LoadConfig, then puts volumes and font in force, the face name converted to
+// UTF-8 for the kit; afterwards fontType is 2 in memory.
 void ApplyConfig();
-// Writes the record safely (old file kept whole on failure), then ApplyConfig.
+// Writes the record safely, then ApplyConfig. A failed write is silent and
+// leaves the old file whole, so the ApplyConfig that follows falls back to it.
 void SaveConfig();
-// Store the percent and give it to every listed sound of that kind.
+// Store the percent and give it to every listed sound of that kind, up to the
+// list's first free entry; a percent outside 0..100 sounds as 0 or 100.
 void SetSoundEffectVolume(int percent);
 void SetMusicVolume(int percent);
+
+// The file image of a record, and back.
+using ConfigBytes = std::array<std::uint8_t, kConfigBytes>;
+ConfigBytes ConfigToBytes(const Config& config);
+Config ConfigFromBytes(const ConfigBytes& bytes);

@@ -1,0 +1,26 @@
+#pragma once
+// Whole-file reads and crash-safe replacement of the small record files.
+//
+// A replacement never truncates the file it replaces: the new bytes go to a
+// temporary file in the same folder, are flushed and synced, and only then
+// renamed over the old file, which POSIX does atomically. A crash, a full disk
+// or a folder that cannot be written therefore leaves the old file whole.
+
+#include <cstdint>
+#include <span>
+#include <string_view>
+
+// Reads up to out.size() bytes from the start of the file into out; bytes past
+// the count read are left as they were. Returns the count, or -1 when the file
+// cannot be opened.
+long ReadFilePrefix(std::string_view path, std::span<std::uint8_t> out);
+
+// Creates the missing folders of path, writes bytes to path + ".tmp", syncs it
+// and renames it over path. True once the new contents are in place; on false
+// the file at path is as it was and the temporary file is gone. A temporary
+// file left by a crash is simply overwritten by the next write.
+bool WriteFileSafely(std::string_view path, std::span<const std::uint8_t> bytes);
+
+// Tests only: runs after the temporary file is synced and before the rename,
+// the moment a crash would leave two copies. Null (the default) runs nothing.
+void SetWriteInterruptionForTesting(void (*beforeRename)());
