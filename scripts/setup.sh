@@ -6,7 +6,7 @@ set -euo pipefail
 packages=(
   build-essential cmake pkg-config
   libsdl2-dev libsdl2-mixer-dev libsdl2-ttf-dev
-  libpng-dev zlib1g-dev libfontconfig-dev
+  libpng-dev zlib1g-dev libfontconfig-dev libfreetype-dev
   fonts-noto-cjk
   libmp3lame-dev
   libgtest-dev libgmock-dev libbenchmark-dev

@@ -196,15 +196,32 @@ void Firework(Canvas& c, Vec2 centre, float radius, Color color, uint64_t seed) 
 void Flyer(Canvas& c, int kind, Vec2 topLeft, float scale, Vec2 v) {
   const Pen pen(c);
   const Vec2 centre = topLeft + Vec2{32, 32} * scale;
-  const Color tint = Shade(PieceColor(PieceKind(kind)), 0.3f);
+  const Color tint = Shade(PieceColor(PieceKind(kind)), 0.35f);
   const Vec2 dir = v * (1 / std::max(Length(v), 1e-3f));
-  for (int j = 14; j >= 1; --j) {
-    const float s = j * 7.0f * scale;
-    const Vec2 p = centre - dir * s + Vec2{0, 0.0035f * s * s};
-    const float r = 9 * scale * (1 - j / 16.0f);
-    pen.Fill(Around(p, r + 1), [&](Vec2 q) { return sdf::Circle(q, p, r); },
-             WithAlpha(tint, 0.4f * (1 - j / 15.0f)));
+  // The trail follows the path the piece came along, tapering as it fades.
+  constexpr int kPoints = 16;
+  Vec2 path[kPoints];
+  Box box{centre.x, centre.y, centre.x, centre.y};
+  for (int j = 0; j < kPoints; ++j) {
+    const float s = j * 9.0f * scale;
+    path[j] = centre - dir * s + Vec2{0, 0.003f * s * s / scale};
+    box = {std::min(box.x0, path[j].x), std::min(box.y0, path[j].y), std::max(box.x1, path[j].x),
+           std::max(box.y1, path[j].y)};
   }
+  const float width = 13 * scale;
+  pen.ForPixels({box.x0 - width, box.y0 - width, box.x1 + width, box.y1 + width}, [&](int x, int y, Vec2 p) {
+    float best = 1e9f, along = 1;
+    for (int j = 0; j + 1 < kPoints; ++j) {
+      const Vec2 a = path[j], b = path[j + 1];
+      const Vec2 pa = p - a, ba = b - a;
+      const float h = Clamp01(Dot(pa, ba) / std::max(Dot(ba, ba), 1e-6f));
+      const float t = (j + h) / (kPoints - 1);
+      const float d = Length(pa - ba * h) - width * (1 - t);
+      if (d < best) best = d, along = t;
+    }
+    const float coverage = Clamp01(0.5f - best);
+    if (coverage > 0) c.Blend(x, y, WithAlpha(tint, 0.45f * (1 - along) * (1 - along)), coverage);
+  });
   DrawPiece(Pen(c, topLeft, scale), PieceKind(kind));
 }
 

@@ -87,7 +87,7 @@ void TitleScene(Canvas& c, int stage, bool menus) {
   if (stage >= 1) {  // a crimson dawn for HARD
     const Pen pen(c);
     pen.Glow({0, 0, 800, 600}, [](Vec2 p) { return sdf::Ellipse(p, {470, 430}, 300, 60); },
-             WithAlpha(gold ? Hex(0xffb040) : Hex(0xff3060), 0.35f), 220);
+             WithAlpha(gold ? Hex(0xffb040) : Hex(0xff3060), 0.5f), 220);
   }
   if (stage >= 2) {  // aurora ribbons for ENDLESS
     const Pen pen(c);
@@ -108,7 +108,10 @@ void TitleScene(Canvas& c, int stage, bool menus) {
   if (gold) art::Sunburst(c, {470, 300}, 18, Hex(0xffd060, 0.22f), Hex(0xffffff, 0.0f), 0.1f);
   for (const TitleFirework& f : kTitleFireworks)
     if (stage >= f.fromStage) art::Firework(c, {f.x, f.y}, f.radius, f.color, uint64_t(f.x * 7 + f.y));
-  art::FloorGrid(c, 440, gold ? palette::kGold : palette::kMagenta);
+  // The floor's colour marks the stage too: cyan, crimson once HARD is open,
+  // magenta with ENDLESS, gold at the end.
+  constexpr Color kFloor[] = {palette::kCyan, Hex(0xff4060), palette::kMagenta, palette::kMagenta, palette::kGold};
+  art::FloorGrid(c, 440, kFloor[std::clamp(stage, 0, 4)]);
   for (const TitleFlyer& f : kTitleFlyers)
     if (stage >= f.fromStage) art::Flyer(c, f.kind, {f.x, f.y}, f.scale, f.direction);
   art::Logo(c, {470, 330}, 104, gold);
@@ -134,7 +137,7 @@ void GameField(Canvas& c, Color top, Color mid, Color bottom, Color accent, Colo
     const Vec2 a{q.x - std::floor(q.x) - 0.5f, q.y - std::floor(q.y) - 0.5f};
     const Vec2 b{q.x + 0.5f - std::floor(q.x + 0.5f) - 0.5f, q.y + 0.5f - std::floor(q.y + 0.5f) - 0.5f};
     const float d = std::min(Length(Vec2{a.x * 1.732f, a.y}), Length(Vec2{b.x * 1.732f, b.y}));
-    return WithAlpha(accent, 0.05f * SmoothStep(0.42f, 0.5f, d));
+    return WithAlpha(accent, 0.035f * SmoothStep(0.42f, 0.5f, d));
   });
   art::Skyline(c, seed + 2, 70, city, Hex(0xffd88a));
   // The bottom edge is where pieces are lost: a warning glow.

@@ -125,7 +125,7 @@ void DrawBreakFrame(Canvas& cell, const SplashStyle& style, int f, int frames) {
   for (int wave = 0; wave < 2; ++wave) {  // shock waves, the second one trailing
     const float t = u * 2.0f - wave * 0.16f;
     if (t <= 0 || t >= 1) continue;
-    const float r = 24 + 96 * (1 - (1 - t) * (1 - t));
+    const float r = 24 + 86 * (1 - (1 - t) * (1 - t));
     const float width = 12 * (1 - t) + 1.5f;
     const Color col = WithAlpha(wave == 0 ? light : base, (1 - t) * 0.95f);
     pen.Fill(Around(c, r * 1.45f + width), [&](Vec2 p) {

@@ -238,7 +238,12 @@ std::vector<Note> Melody(const Song& song, const std::vector<int>& progression, 
     return best;
   };
 
-  int current = nearestChordTone(firstBar, (low + high) / 2 - song.key >= 0 ? 7 : 0);
+  // Degrees are 7 to the octave; the melody is pulled back towards the middle
+  // of its range so it neither sinks nor climbs away over the phrases.
+  const int centre = int(std::lround((low + high) / 2.0f - song.key) * 7 / 12);
+  auto pull = [&](int degree) { return degree > centre + 3 ? -1 : degree < centre - 3 ? 1 : 0; };
+  int current = nearestChordTone(firstBar, centre);
+  bool repeated = false;
   std::vector<int> motifSteps;
   Rhythm motifRhythm{};
   for (int b = 0; b < bars; ++b) {
@@ -262,11 +267,15 @@ std::vector<Note> Melody(const Song& song, const std::vector<int>& progression, 
         next = current + motifSteps[size_t(onsetIndex)];
         if (step % 8 == 0) next = nearestChordTone(bar, next);
       } else if (step % 4 == 0) {
-        next = nearestChordTone(bar, current + rng.Int(5) - 2);
+        next = nearestChordTone(bar, current + rng.Int(5) - 2 + 2 * pull(current));
       } else {
-        const int moves[] = {-1, 1, -1, 1, -2, 2, 0};
-        next = current + moves[rng.Int(7)];
+        const int bias = pull(current);
+        const int dir = bias != 0 && rng.Uniform() < 0.7f ? bias : (rng.Uniform() < 0.5f ? -1 : 1);
+        next = current + dir * (rng.Uniform() < 0.8f ? 1 : 2);
       }
+      // Never three equal notes in a row.
+      if (next == current && repeated) next += pull(current) != 0 ? pull(current) : 1;
+      repeated = next == current;
       while (toMidi(next) > high) next -= 2;
       while (toMidi(next) < low) next += 2;
       steps.push_back(next - current);

@@ -45,6 +45,7 @@ const FontFile& FontFor(Weight weight) {
     FcInit();
     files[0] = FindFont("Noto Sans CJK JP:style=Regular");
     files[1] = FindFont("Noto Sans CJK JP:style=Bold");
+    FcFini();  // only the file names are needed from here on
   });
   return files[weight == Weight::Bold ? 1 : 0];
 }

@@ -200,9 +200,9 @@ void DrawCursor(Canvas& c) {
   const Vec2 hot{8.5f, 8.5f};  // centre of pixel (8, 8), the pointer's hot spot
   auto cross = [&](Vec2 p) {
     const Vec2 q{std::fabs(p.x - hot.x), std::fabs(p.y - hot.y)};
-    const float ticks = std::min(sdf::Segment(q, {0, 3.2f}, {0, 7.2f}, 0.9f),
-                                 sdf::Segment(q, {3.2f, 0}, {7.2f, 0}, 0.9f));
-    return std::min({sdf::Ring(p, hot, 5.2f, 1.5f), ticks, sdf::Circle(p, hot, 1.1f)});
+    const float ticks = std::min(sdf::Segment(q, {0, 3.0f}, {0, 7.4f}, 1.0f),
+                                 sdf::Segment(q, {3.0f, 0}, {7.4f, 0}, 1.0f));
+    return std::min({sdf::Ring(p, hot, 5.6f, 1.7f), ticks, sdf::Circle(p, hot, 1.1f)});
   };
   FillOutlined(pen, box, cross, palette::kWhite, 1.1f, WithAlpha(palette::kInk, 0.9f));
   pen.Fill(box, [&](Vec2 p) { return sdf::Circle(p, hot, 1.0f); }, palette::kMagenta);
