@@ -73,7 +73,11 @@ AssetTables& Assets();
 void ResetAssets();
 
 // Percent (0..100) to kit volume (0..255), truncated: 80 -> 204, 50 -> 127, 1 -> 2.
-constexpr int KitVolumeFromPercent(int percent) { return percent * 255 / 100; }
+// A hand-edited settings file may hold anything; out-of-range percents are
+// clamped so the product cannot overflow (the kit treats <= 0 and >= 255 alike).
+constexpr int KitVolumeFromPercent(int percent) {
+  return (percent < 0 ? 0 : percent > 100 ? 100 : percent) * 255 / 100;
+}
 
 // Loaders: each fills one asset in place.
 void LoadImageAsset(Asset& asset, std::string_view name, std::string_view file);

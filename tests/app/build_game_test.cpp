@@ -36,14 +36,21 @@ TEST(BuildGameTest, OnlyTheDrawingLayersHaveZeroRectangles) {
   }
 }
 
-TEST(BuildGameTest, EveryPoolObjectGetsTheStandardTextCallbacks) {
+// Builders may change the callbacks of the objects they use; every other pool
+// object keeps the standard ones.
+TEST(BuildGameTest, UnusedPoolObjectsKeepTheStandardTextCallbacks) {
   GameApp& app = BuildTestGame();
   for (const Scene& scene : app.scenes) {
     for (const SceneObject& o : scene.objectPool) {
+      if (!o.name.Empty()) continue;
       ASSERT_EQ(o.onHover, &HighlightText) << scene.name.View();
       ASSERT_EQ(o.onFrame, &NormalText) << scene.name.View();
     }
   }
+  // A label the title never restyles.
+  SceneObject& entry = FindObject(app[SceneId::Title], "menu1");
+  EXPECT_EQ(entry.onHover, &HighlightText);
+  EXPECT_EQ(entry.onFrame, &NormalText);
 }
 
 TEST(BuildGameTest, HidesTheSystemPointerAndDrawsTheGamesOwn) {

@@ -15,7 +15,7 @@ class AssetTest : public ::testing::Test {
 TEST_F(AssetTest, PercentToKitVolumeTruncates) {
   struct Case {
     int percent, volume;
-  } cases[] = {{0, 0}, {1, 2}, {3, 7}, {5, 12}, {7, 17}, {10, 25}, {50, 127}, {80, 204}, {100, 255}};
+  } cases[] = {{0, 0}, {1, 2}, {3, 7}, {5, 12}, {7, 17}, {10, 25}, {50, 127}, {80, 204}, {100, 255}, {-20, 0}, {2000000000, 255}};
   for (const Case& c : cases) EXPECT_EQ(KitVolumeFromPercent(c.percent), c.volume) << c.percent;
 }
 
