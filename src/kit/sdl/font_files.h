@@ -12,9 +12,9 @@ inline constexpr std::string_view kDefaultFontFamily = "Noto Sans CJK JP";
 
 struct FontFile {
   std::string path;
-  int index = 0;        // face index inside a collection (.ttc)
-  std::string family;   // the family fontconfig matched
-  bool bold = false;    // the file itself is a bold face
+  int index = 0;       // face index inside a collection (.ttc)
+  std::string family;  // the family fontconfig matched
+  bool bold = false;   // the file itself is a bold face
 };
 
 // The installed face of `family` (bold when asked and available). Fontconfig

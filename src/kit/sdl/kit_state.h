@@ -4,6 +4,7 @@
 
 #include <SDL.h>
 
+#include <cstdint>
 #include <string>
 
 namespace kitsdl {
@@ -24,6 +25,11 @@ struct KitState {
   bool closed = false;  // sticky: once the window was closed it stays closed
   SDL_Window* window = nullptr;
   SDL_Renderer* renderer = nullptr;
+
+  // Wall-clock times (ns since the epoch) of the window's first picture and of
+  // the first KitFlip, for the start-up benchmark; 0 until they happen.
+  std::int64_t windowShownNs = 0;
+  std::int64_t firstFlipNs = 0;
 
   // Drawing state for the draws that follow.
   int blendMode = 0;

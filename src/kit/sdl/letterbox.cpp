@@ -10,8 +10,8 @@ LogicalPoint WindowToLogical(int windowX, int windowY, int windowWidth, int wind
   if (windowWidth <= 0 || windowHeight <= 0 || logicalWidth <= 0 || logicalHeight <= 0) {
     return {windowX, windowY};
   }
-  double scale = std::min(static_cast<double>(windowWidth) / logicalWidth,
-                          static_cast<double>(windowHeight) / logicalHeight);
+  double scale =
+      std::min(static_cast<double>(windowWidth) / logicalWidth, static_cast<double>(windowHeight) / logicalHeight);
   // The picture's size in window pixels is rounded down and its margins split
   // with the odd pixel on the far side, as the renderer lays out its viewport.
   int pictureWidth = static_cast<int>(std::floor(logicalWidth * scale));

@@ -1,6 +1,7 @@
 // Set-up, start and shut-down, the frame, the clock, random numbers and input.
 
 #include <chrono>
+#include <cstdlib>
 #include <random>
 #include <string>
 #include <thread>
@@ -31,8 +32,8 @@ void SetWindowIcon(KitState& s) {
   if (s.iconId != kIconResource) return;
   RgbaPicture picture;
   if (!DecodePngFile(kIconPath, picture)) return;
-  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(picture.pixels.data(), picture.width, picture.height,
-                                                            32, picture.width * 4, SDL_PIXELFORMAT_RGBA32);
+  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(picture.pixels.data(), picture.width, picture.height, 32,
+                                                            picture.width * 4, SDL_PIXELFORMAT_RGBA32);
   if (surface == nullptr) return;
   SDL_SetWindowIcon(s.window, surface);
   SDL_FreeSurface(surface);
@@ -57,6 +58,29 @@ std::string OneLine(const char* what) {
     if (c == '\n' || c == '\r') c = ' ';
   }
   return line;
+}
+
+bool HasValue(const char* variable) {
+  const char* value = std::getenv(variable);
+  return value != nullptr && *value != '\0';
+}
+
+// Only drivers that open a window on a display the user can see. SDL would
+// otherwise fall back to an off-screen driver (a game nobody sees) or probe
+// Wayland without a session (whose library then prints to stderr). A driver
+// named in SDL_VIDEODRIVER wins over this choice.
+bool ChooseVideoDrivers() {
+  std::string drivers;
+  if (HasValue("DISPLAY")) drivers = "x11";
+  if (HasValue("WAYLAND_DISPLAY")) drivers += drivers.empty() ? "wayland" : ",wayland";
+  if (drivers.empty() && !HasValue("SDL_VIDEODRIVER")) return false;
+  SDL_SetHint(SDL_HINT_VIDEODRIVER, drivers.c_str());
+  return true;
+}
+
+std::int64_t WallClockNs() {
+  return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::system_clock::now().time_since_epoch())
+      .count();
 }
 
 std::mt19937& Generator() {
@@ -126,7 +150,17 @@ int KitStart() {
   // The game paces its own frames, so presenting must never wait for vsync.
   SDL_SetHint(SDL_HINT_RENDER_VSYNC, "0");
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
-  if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) return fail("cannot open the display");
+  if (!kitsdl::ChooseVideoDrivers()) {
+    SDL_SetError("neither DISPLAY nor WAYLAND_DISPLAY is set");
+    return fail("cannot open the display");
+  }
+  if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+    std::string what = "cannot open the display";
+    if (const char* display = std::getenv("DISPLAY"); display != nullptr && *display != '\0') {
+      what += std::string(" ") + display;
+    }
+    return fail(what.c_str());
+  }
 
   Uint32 flags = SDL_WINDOW_HIDDEN;
   if (s.resizable) flags |= SDL_WINDOW_RESIZABLE;
@@ -156,6 +190,8 @@ int KitStart() {
   SDL_SetRenderDrawColor(s.renderer, 0, 0, 0, 255);
   SDL_RenderClear(s.renderer);
   SDL_RenderPresent(s.renderer);
+  s.windowShownNs = kitsdl::WallClockNs();
+  s.firstFlipNs = 0;
   s.started = true;
   return 0;
 }
@@ -180,8 +216,7 @@ int KitPumpMessages() {
   if (!s.started) return 0;
   SDL_Event event;
   while (SDL_PollEvent(&event)) {
-    if (event.type == SDL_QUIT ||
-        (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_CLOSE)) {
+    if (event.type == SDL_QUIT || (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_CLOSE)) {
       s.closed = true;
     }
   }
@@ -206,6 +241,7 @@ int KitFlip() {
   kitsdl::KitState& s = State();
   if (s.renderer == nullptr) return -1;
   SDL_RenderPresent(s.renderer);
+  if (s.firstFlipNs == 0) s.firstFlipNs = kitsdl::WallClockNs();
   return 0;
 }
 

@@ -1,0 +1,165 @@
+// Sound through SDL_mixer. Every file, WAV or MP3, is decoded whole when it is
+// loaded (Mix_LoadWAV decodes MP3 too), so one-shot sounds and music are all
+// chunks with a volume of their own and several can loop at once.
+
+#include <SDL_mixer.h>
+#include <dlfcn.h>
+
+#include <string>
+#include <vector>
+
+#include "kit/kit.h"
+#include "kit/sdl/kit_state.h"
+#include "kit/sdl/testing_hooks.h"
+#include "kit/sdl/volume.h"
+
+namespace kitsdl {
+namespace {
+
+static_assert(kMixFullVolume == MIX_MAX_VOLUME);
+
+constexpr int kChannels = 32;
+constexpr int kSampleRate = 44100;
+constexpr int kBufferFrames = 1024;  // about 23 ms of latency
+
+struct Sound {
+  Mix_Chunk* chunk;
+  int channel;  // where it last started, -1 for never
+};
+
+bool audioOpen = false;
+void* alsa = nullptr;
+
+void IgnoreAlsaReport(const char*, int, const char*, int, const char*, ...) {}
+
+// Without a sound card ALSA reports its failure on stderr by itself. The kit
+// prints nothing, so ALSA's report handler is replaced before SDL loads it (SDL
+// then shares this loaded copy).
+void SilenceAlsa() {
+  if (alsa == nullptr) alsa = dlopen("libasound.so.2", RTLD_NOW | RTLD_LOCAL);
+  if (alsa == nullptr) return;
+  using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
+  using SetHandler = int (*)(Handler);
+  auto set = reinterpret_cast<SetHandler>(dlsym(alsa, "snd_lib_error_set_handler"));
+  if (set != nullptr) set(IgnoreAlsaReport);
+}
+std::vector<Sound> sounds;
+
+bool Valid(int handle) { return handle >= 0 && handle < static_cast<int>(sounds.size()); }
+
+// A channel keeps its last chunk after it stops and may since carry another
+// sound, so both are checked.
+bool Playing(const Sound& sound) {
+  return sound.channel >= 0 && Mix_Playing(sound.channel) != 0 && Mix_GetChunk(sound.channel) == sound.chunk;
+}
+
+int Start(Sound& sound, int loops) {
+  int channel = Mix_PlayChannel(-1, sound.chunk, loops);
+  if (channel < 0) {
+    // Every channel is busy: the sound that started longest ago gives way.
+    int oldest = Mix_GroupOldest(-1);
+    if (oldest >= 0) {
+      Mix_HaltChannel(oldest);
+      channel = Mix_PlayChannel(oldest, sound.chunk, loops);
+    }
+  }
+  sound.channel = channel;
+  return channel >= 0 ? 0 : -1;
+}
+
+void FreeSounds() {
+  if (audioOpen) Mix_HaltChannel(-1);
+  for (const Sound& sound : sounds) Mix_FreeChunk(sound.chunk);
+  sounds.clear();
+}
+
+}  // namespace
+
+void StartSound() {
+  audioOpen = false;
+  SilenceAlsa();
+  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return;
+  Mix_Init(MIX_INIT_MP3);
+  if (Mix_OpenAudio(kSampleRate, MIX_DEFAULT_FORMAT, 2, kBufferFrames) != 0) {
+    Mix_Quit();
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    return;
+  }
+  Mix_AllocateChannels(kChannels);
+  audioOpen = true;
+}
+
+void StopSound() {
+  FreeSounds();
+  if (audioOpen) {
+    Mix_CloseAudio();
+    Mix_Quit();
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+  }
+  audioOpen = false;
+  if (alsa != nullptr) dlclose(alsa);
+  alsa = nullptr;
+}
+
+namespace testing {
+
+bool AudioOpen() { return audioOpen; }
+
+int SoundMixVolume(int handle) { return Valid(handle) ? Mix_VolumeChunk(sounds[handle].chunk, -1) : -1; }
+
+std::size_t SoundBytes(int handle) { return Valid(handle) ? sounds[handle].chunk->alen : 0; }
+
+bool OpenMusicStream(const std::string& path) {
+  if (!audioOpen) return false;
+  Mix_Music* music = Mix_LoadMUS(path.c_str());
+  if (music == nullptr) return false;
+  Mix_FreeMusic(music);
+  return true;
+}
+
+}  // namespace testing
+}  // namespace kitsdl
+
+int KitLoadSound(std::string_view path, int, int) {
+  if (!kitsdl::audioOpen) return -1;
+  Mix_Chunk* chunk = Mix_LoadWAV(std::string(path).c_str());
+  if (chunk == nullptr) return -1;
+  Mix_VolumeChunk(chunk, kitsdl::kMixFullVolume);
+  kitsdl::sounds.push_back({chunk, -1});
+  return static_cast<int>(kitsdl::sounds.size()) - 1;
+}
+
+int KitSetSoundVolume(int volume, int handle) {
+  if (!kitsdl::Valid(handle)) return -1;
+  // A chunk's volume is read as it is mixed, so a playing sound changes at once.
+  Mix_VolumeChunk(kitsdl::sounds[handle].chunk, kitsdl::MixVolumeFromKit(volume));
+  return 0;
+}
+
+int KitPlaySound(int handle, int type, int fromStart) {
+  if (!kitsdl::Valid(handle)) return -1;
+  kitsdl::Sound& sound = kitsdl::sounds[handle];
+  if (kitsdl::Playing(sound)) {
+    if (fromStart == 0) return 0;
+    Mix_HaltChannel(sound.channel);
+  }
+  return kitsdl::Start(sound, type == kPlayLoop ? -1 : 0);
+}
+
+int KitIsSoundPlaying(int handle) {
+  if (!kitsdl::Valid(handle)) return -1;
+  return kitsdl::Playing(kitsdl::sounds[handle]) ? 1 : 0;
+}
+
+int KitStopSound(int handle) {
+  if (!kitsdl::Valid(handle)) return -1;
+  kitsdl::Sound& sound = kitsdl::sounds[handle];
+  if (kitsdl::Playing(sound)) Mix_HaltChannel(sound.channel);
+  sound.channel = -1;
+  return 0;
+}
+
+int KitDeleteAllSounds() {
+  kitsdl::FreeSounds();
+  return 0;
+}

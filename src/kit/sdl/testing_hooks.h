@@ -1,0 +1,54 @@
+#pragma once
+// Views into the SDL backend for its own tests and benchmarks. The game never
+// calls these.
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace kitsdl::testing {
+
+// Back buffer pixels of the drawing space as 0xRRGGBB, rows top to bottom:
+// what was drawn since the last KitFlip. False before KitStart or when the
+// rectangle leaves the picture.
+bool ReadPixels(int x, int y, int width, int height, std::vector<std::uint32_t>& rgb);
+bool ReadPixel(int x, int y, std::uint32_t& rgb);
+
+// Wall-clock times in ns since the epoch (std::chrono::system_clock) of the
+// window's first (black) picture in KitStart and of the first KitFlip after it;
+// 0 until they happen.
+struct PresentTimes {
+  std::int64_t windowShownNs = 0;
+  std::int64_t firstFlipNs = 0;
+};
+PresentTimes FirstPresents();
+
+// Whether the window covers the desktop.
+bool FullScreen();
+
+// Whether a sound device opened; without one every KitLoadSound fails.
+bool AudioOpen();
+
+// The SDL_mixer volume (0..128) a sound handle plays at; -1 for no such handle.
+int SoundMixVolume(int handle);
+
+// Bytes of decoded samples a sound handle holds; 0 for no such handle.
+std::size_t SoundBytes(int handle);
+
+// Opens a file as streamed music and closes it again: what loading music
+// would cost if it were streamed instead of decoded whole. False when it fails.
+bool OpenMusicStream(const std::string& path);
+
+struct TextCacheCounts {
+  long hits = 0;
+  long misses = 0;
+  std::size_t size = 0;
+  std::size_t capacity = 0;
+};
+TextCacheCounts TextCacheCounters();
+
+// The family of the font text is drawn in now; empty when no font can be opened.
+std::string CurrentFontFamily();
+
+}  // namespace kitsdl::testing

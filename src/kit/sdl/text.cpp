@@ -1,0 +1,221 @@
+// Text in the default font: faces found through fontconfig, drawn with SDL_ttf,
+// rendered strings kept in a TextCache so a label is rasterised once, not
+// every frame.
+
+#include <SDL_ttf.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "kit/kit.h"
+#include "kit/sdl/font_files.h"
+#include "kit/sdl/kit_state.h"
+#include "kit/sdl/testing_hooks.h"
+#include "kit/sdl/text_cache.h"
+
+namespace kitsdl {
+namespace {
+
+constexpr int kDefaultFontSize = 16;
+constexpr int kPlainType = 0;      // solid glyphs; every other type is anti-aliased
+constexpr int kBoldThickness = 7;  // thickness from here up draws bold
+constexpr std::size_t kCachedTexts = 512;
+constexpr std::size_t kOpenFonts = 8;
+
+struct FontRequest {
+  std::string face;  // as the game named it; empty for the default face
+  int size = kDefaultFontSize;
+  int type = kPlainType;
+  int thickness = 6;
+};
+
+struct ResolvedFace {
+  std::string name;
+  bool bold;
+  FontFile file;
+};
+
+struct OpenFont {
+  std::string path;
+  int index;
+  int size;
+  bool syntheticBold;
+  TTF_Font* font;
+};
+
+FontRequest request;
+// Changes with every change of `request`; part of every text cache key.
+std::uint64_t fontState = 1;
+bool fontDirty = true;
+TTF_Font* currentFont = nullptr;
+std::string currentFamily;
+std::vector<ResolvedFace> resolvedFaces;  // fontconfig answers, asked once per name
+std::vector<OpenFont> openFonts;          // oldest first
+std::unique_ptr<TextCache> cache;
+std::string scratch;  // NUL-terminated copy of a text for SDL_ttf, reused
+
+void ChangeFont() {
+  ++fontState;
+  fontDirty = true;
+}
+
+void DestroyTexture(void* texture) { SDL_DestroyTexture(static_cast<SDL_Texture*>(texture)); }
+
+const FontFile* Resolve(const std::string& name, bool bold) {
+  for (const ResolvedFace& face : resolvedFaces) {
+    if (face.name == name && face.bold == bold) return &face.file;
+  }
+  FontFile file;
+  if (!FindFontFile(name, bold, file)) return nullptr;
+  resolvedFaces.push_back({name, bold, std::move(file)});
+  return &resolvedFaces.back().file;
+}
+
+// The TTF font of the current request, opened on first use; nullptr when no
+// font can be opened.
+TTF_Font* CurrentFont() {
+  if (!fontDirty) return currentFont;
+  fontDirty = false;
+  currentFont = nullptr;
+  if (TTF_WasInit() == 0) return nullptr;
+  bool bold = request.thickness >= kBoldThickness;
+  const FontFile* file = Resolve(request.face, bold);
+  if (file == nullptr) return nullptr;
+  currentFamily = file->family;
+  bool syntheticBold = bold && !file->bold;
+  for (const OpenFont& open : openFonts) {
+    if (open.path == file->path && open.index == file->index && open.size == request.size &&
+        open.syntheticBold == syntheticBold) {
+      currentFont = open.font;
+      return currentFont;
+    }
+  }
+  TTF_Font* font = TTF_OpenFontIndex(file->path.c_str(), request.size, file->index);
+  if (font == nullptr) return nullptr;
+  if (syntheticBold) TTF_SetFontStyle(font, TTF_STYLE_BOLD);
+  if (openFonts.size() >= kOpenFonts) {
+    TTF_CloseFont(openFonts.front().font);
+    openFonts.erase(openFonts.begin());
+  }
+  openFonts.push_back({file->path, file->index, request.size, syntheticBold, font});
+  currentFont = font;
+  return currentFont;
+}
+
+RenderedText Render(std::string_view text, KitColour colour) {
+  TTF_Font* font = CurrentFont();
+  SDL_Renderer* renderer = State().renderer;
+  if (font == nullptr || renderer == nullptr) return {};
+  scratch.assign(text);
+  SDL_Color fg{static_cast<Uint8>(colour >> 16), static_cast<Uint8>(colour >> 8), static_cast<Uint8>(colour), 255};
+  SDL_Surface* surface = request.type == kPlainType ? TTF_RenderUTF8_Solid(font, scratch.c_str(), fg)
+                                                    : TTF_RenderUTF8_Blended(font, scratch.c_str(), fg);
+  if (surface == nullptr) return {};
+  RenderedText rendered{SDL_CreateTextureFromSurface(renderer, surface), surface->w, surface->h};
+  SDL_FreeSurface(surface);
+  return rendered;
+}
+
+}  // namespace
+
+bool StartText(std::string& error) {
+  if (TTF_Init() != 0) {
+    error = TTF_GetError();
+    return false;
+  }
+  cache = std::make_unique<TextCache>(kCachedTexts, DestroyTexture);
+  fontDirty = true;
+  return true;
+}
+
+void StopText() {
+  cache.reset();
+  for (const OpenFont& open : openFonts) TTF_CloseFont(open.font);
+  openFonts.clear();
+  currentFont = nullptr;
+  fontDirty = true;
+  resolvedFaces.clear();
+  ReleaseFontConfig();
+  if (TTF_WasInit() != 0) TTF_Quit();
+}
+
+namespace testing {
+
+TextCacheCounts TextCacheCounters() {
+  if (cache == nullptr) return {};
+  return {cache->Hits(), cache->Misses(), cache->Size(), cache->Capacity()};
+}
+
+std::string CurrentFontFamily() { return CurrentFont() != nullptr ? currentFamily : std::string(); }
+
+}  // namespace testing
+}  // namespace kitsdl
+
+using kitsdl::request;
+
+KitColour KitColor(int red, int green, int blue) {
+  return (static_cast<KitColour>(red & 0xFF) << 16) | (static_cast<KitColour>(green & 0xFF) << 8) |
+         static_cast<KitColour>(blue & 0xFF);
+}
+
+int KitSetFontFace(std::string_view utf8Name, int) {
+  if (request.face != utf8Name) {
+    request.face.assign(utf8Name);
+    kitsdl::ChangeFont();
+  }
+  return 0;
+}
+
+int KitSetFontSize(int pixels) {
+  int size = pixels > 0 ? pixels : kitsdl::kDefaultFontSize;
+  if (request.size != size) {
+    request.size = size;
+    kitsdl::ChangeFont();
+  }
+  return 0;
+}
+
+int KitSetFontType(int type) {
+  if (request.type != type) {
+    request.type = type;
+    kitsdl::ChangeFont();
+  }
+  return 0;
+}
+
+int KitSetFontThickness(int thickness) {
+  if (request.thickness != thickness) {
+    request.thickness = thickness;
+    kitsdl::ChangeFont();
+  }
+  return 0;
+}
+
+int KitTextWidth(std::string_view text, int) {
+  TTF_Font* font = kitsdl::CurrentFont();
+  if (font == nullptr) return -1;
+  if (text.empty()) return 0;
+  kitsdl::scratch.assign(text);
+  int width = 0, height = 0;
+  if (TTF_SizeUTF8(font, kitsdl::scratch.c_str(), &width, &height) != 0) return -1;
+  return width;
+}
+
+// The font types the game uses have no outline, so the edge colour is not drawn.
+int KitDrawText(int x, int y, std::string_view text, KitColour colour, KitColour) {
+  SDL_Renderer* renderer = kitsdl::State().renderer;
+  if (renderer == nullptr || kitsdl::cache == nullptr) return -1;
+  if (text.empty()) return 0;
+  colour &= 0xFFFFFFu;
+  const kitsdl::RenderedText* rendered = kitsdl::cache->Find(kitsdl::fontState, colour, text);
+  // A text that renders to nothing is cached too, so it is not tried every frame.
+  if (rendered == nullptr) {
+    rendered = kitsdl::cache->Insert(kitsdl::fontState, colour, text, kitsdl::Render(text, colour));
+  }
+  auto* texture = static_cast<SDL_Texture*>(rendered->texture);
+  if (texture == nullptr) return -1;
+  kitsdl::ApplyDrawState(texture, true);
+  SDL_Rect target{x, y, rendered->width, rendered->height};
+  return SDL_RenderCopy(renderer, texture, nullptr, &target) == 0 ? 0 : -1;
+}

@@ -1,0 +1,164 @@
+// Pictures on the real renderer, checked by reading the back buffer.
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <vector>
+
+#include "kit/kit.h"
+#include "kit/sdl/testing_hooks.h"
+#include "support/files.h"
+#include "support/window_fixture.h"
+
+namespace {
+
+class ImageTest : public kittest::KitWindowTest {
+ protected:
+  std::uint32_t PixelAt(int x, int y) {
+    std::uint32_t rgb = 0;
+    EXPECT_TRUE(kitsdl::testing::ReadPixel(x, y, rgb));
+    return rgb;
+  }
+  // Draws a white square at (0, 0) as the background for blending.
+  void WhiteBackground() {
+    ASSERT_TRUE(kittest::WriteSolidPng(dir.Path("white.png"), 16, 16, 0xFFFFFFFF));
+    ASSERT_EQ(KitShowImageFile(0, 0, dir.Path("white.png"), 0), 0);
+  }
+  kittest::TempDir dir;
+};
+
+// Colours match to within rounding of the renderer's blending.
+void ExpectColour(std::uint32_t got, std::uint32_t want, const char* what) {
+  for (int shift : {16, 8, 0}) {
+    int g = static_cast<int>((got >> shift) & 0xFF), w = static_cast<int>((want >> shift) & 0xFF);
+    EXPECT_LE(std::abs(g - w), 2) << what << std::hex << ": got " << got << ", want " << want;
+  }
+}
+
+// A 3 x 2 sheet of 4 x 4 cells, each of its own colour.
+constexpr std::uint32_t kCellColours[6] = {0xFF0000, 0x00FF00, 0x0000FF, 0xFFFF00, 0x00FFFF, 0xFF00FF};
+
+bool WriteSheet(const std::string& path) {
+  std::vector<std::uint32_t> pixels(12 * 8);
+  for (int y = 0; y < 8; ++y) {
+    for (int x = 0; x < 12; ++x) pixels[y * 12 + x] = (kCellColours[(y / 4) * 3 + x / 4] << 8) | 0xFF;
+  }
+  return kittest::WritePng(path, 12, 8, pixels);
+}
+
+TEST_F(ImageTest, LoadedPictureHasItsSizeAndPixels) {
+  ASSERT_TRUE(kittest::WriteSolidPng(dir.Path("p.png"), 20, 10, 0x336699FF));
+  int handle = KitLoadImage(dir.Path("p.png"), 0);
+  ASSERT_GE(handle, 0);
+  int width = 0, height = 0;
+  ASSERT_EQ(KitImageSize(handle, width, height), 0);
+  EXPECT_EQ(width, 20);
+  EXPECT_EQ(height, 10);
+  ASSERT_EQ(KitDrawImage(100, 50, handle, 1), 0);
+  EXPECT_EQ(PixelAt(100, 50), 0x336699u);
+  EXPECT_EQ(PixelAt(119, 59), 0x336699u);
+  EXPECT_EQ(PixelAt(120, 59), 0u) << "nothing right of the picture";
+}
+
+TEST_F(ImageTest, CellsAreCutRowByRowLeftToRight) {
+  ASSERT_TRUE(WriteSheet(dir.Path("sheet.png")));
+  int handles[6];
+  ASSERT_EQ(KitLoadImageCells(dir.Path("sheet.png"), 6, 3, 2, 4, 4, handles, 0), 0);
+  for (int i = 0; i < 6; ++i) {
+    int width = 0, height = 0;
+    ASSERT_EQ(KitImageSize(handles[i], width, height), 0);
+    EXPECT_EQ(width, 4);
+    EXPECT_EQ(height, 4);
+    ASSERT_EQ(KitDrawImage(10 * i, 0, handles[i], 1), 0);
+  }
+  for (int i = 0; i < 6; ++i) {
+    EXPECT_EQ(PixelAt(10 * i, 0), kCellColours[i]) << "cell " << i;
+    EXPECT_EQ(PixelAt(10 * i + 3, 3), kCellColours[i]) << "cell " << i;
+  }
+}
+
+TEST_F(ImageTest, CellsThatDoNotFitFailEveryHandle) {
+  ASSERT_TRUE(WriteSheet(dir.Path("sheet.png")));
+  ASSERT_TRUE(kittest::WriteBytes(dir.Path("text.png"), "not a picture"));
+  struct CellCase {
+    const char* what;
+    const char* file;
+    int count, columns, rows, size;
+  };
+  constexpr CellCase kCases[] = {
+      {"more cells than the grid", "sheet.png", 7, 3, 2, 4},
+      {"grid larger than the picture", "sheet.png", 6, 3, 2, 5},
+      {"no picture", "text.png", 6, 3, 2, 4},
+      {"missing file", "missing.png", 6, 3, 2, 4},
+  };
+  for (const CellCase& c : kCases) {
+    int handles[7] = {5, 5, 5, 5, 5, 5, 5};
+    EXPECT_EQ(KitLoadImageCells(dir.Path(c.file), c.count, c.columns, c.rows, c.size, c.size, handles, 0), -1)
+        << c.what;
+    for (int i = 0; i < c.count; ++i) EXPECT_EQ(handles[i], -1) << c.what << " handle " << i;
+  }
+}
+
+TEST_F(ImageTest, FilesThatAreNoPngGiveNoHandle) {
+  ASSERT_TRUE(kittest::WriteBytes(dir.Path("text.png"), "not a picture"));
+  EXPECT_EQ(KitLoadImage(dir.Path("text.png"), 0), -1);
+  EXPECT_EQ(KitLoadImage(dir.Path("missing.png"), 0), -1);
+  EXPECT_EQ(KitShowImageFile(0, 0, dir.Path("missing.png"), 0), -1);
+  int width = 0, height = 0;
+  EXPECT_EQ(KitImageSize(-1, width, height), -1);
+  EXPECT_EQ(KitDrawImage(0, 0, -1, 1), -1);
+}
+
+TEST_F(ImageTest, TransparentDrawsHonourAlpha) {
+  ASSERT_TRUE(kittest::WriteSolidPng(dir.Path("half.png"), 4, 4, 0xFF000080));
+  int half = KitLoadImage(dir.Path("half.png"), 0);
+  ASSERT_GE(half, 0);
+  WhiteBackground();
+  KitDrawImage(0, 0, half, 1);
+  KitDrawImage(8, 8, half, 0);
+  ExpectColour(PixelAt(1, 1), 0xFF7F7F, "alpha honoured");
+  ExpectColour(PixelAt(9, 9), 0xFF0000, "alpha ignored");
+}
+
+TEST_F(ImageTest, BlendAndBrightnessApplyToTheDrawsThatFollow) {
+  ASSERT_TRUE(kittest::WriteSolidPng(dir.Path("red.png"), 4, 4, 0xFF0000FF));
+  ASSERT_TRUE(kittest::WriteSolidPng(dir.Path("grey.png"), 4, 4, 0xC8C8C8FF));
+  int red = KitLoadImage(dir.Path("red.png"), 0);
+  int grey = KitLoadImage(dir.Path("grey.png"), 0);
+  WhiteBackground();
+  KitSetBlend(1, 128);
+  KitDrawImage(0, 0, red, 1);
+  KitSetBlend(0, 0);
+  KitDrawImage(8, 0, red, 1);
+  KitSetBright(128, 255, 0);
+  KitDrawImage(0, 8, grey, 1);
+  KitSetBright(255, 255, 255);
+  KitDrawImage(8, 8, grey, 1);
+  ExpectColour(PixelAt(1, 1), 0xFF7F7F, "alpha 128");
+  ExpectColour(PixelAt(9, 1), 0xFF0000, "no blending");
+  ExpectColour(PixelAt(1, 9), 0x64C800, "brightness 128, 255, 0");
+  ExpectColour(PixelAt(9, 9), 0xC8C8C8, "full brightness");
+}
+
+TEST_F(ImageTest, ShownFileLeavesNoHandle) {
+  ASSERT_TRUE(kittest::WriteSolidPng(dir.Path("p.png"), 4, 4, 0x00FF00FF));
+  int first = KitLoadImage(dir.Path("p.png"), 0);
+  ASSERT_EQ(KitShowImageFile(0, 500, dir.Path("p.png"), 0), 0);
+  EXPECT_EQ(PixelAt(0, 500), 0x00FF00u);
+  EXPECT_EQ(KitLoadImage(dir.Path("p.png"), 0), first + 1);
+}
+
+TEST_F(ImageTest, DeletingAllImagesEndsEveryHandle) {
+  ASSERT_TRUE(WriteSheet(dir.Path("sheet.png")));
+  int handles[6];
+  ASSERT_EQ(KitLoadImageCells(dir.Path("sheet.png"), 6, 3, 2, 4, 4, handles, 0), 0);
+  ASSERT_EQ(KitDeleteAllImages(), 0);
+  int width = 0, height = 0;
+  for (int handle : handles) {
+    EXPECT_EQ(KitImageSize(handle, width, height), -1);
+    EXPECT_EQ(KitDrawImage(0, 0, handle, 1), -1);
+  }
+  EXPECT_EQ(KitLoadImage(dir.Path("sheet.png"), 0), 0) << "handles count from zero again";
+}
+
+}  // namespace

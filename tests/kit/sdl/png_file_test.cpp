@@ -1,0 +1,47 @@
+#include "kit/sdl/png_file.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+
+#include "support/files.h"
+
+namespace {
+
+TEST(DecodePngFile, GivesStraightRgbaRowByRow) {
+  kittest::TempDir dir;
+  const std::vector<std::uint32_t> pixels = {0xFF000080, 0x00FF00FF, 0x0000FFFF,  //
+                                             0x11223344, 0xFFFFFF00, 0x000000FF};
+  ASSERT_TRUE(kittest::WritePng(dir.Path("p.png"), 3, 2, pixels));
+  kitsdl::RgbaPicture picture;
+  ASSERT_TRUE(kitsdl::DecodePngFile(dir.Path("p.png"), picture));
+  EXPECT_EQ(picture.width, 3);
+  EXPECT_EQ(picture.height, 2);
+  ASSERT_EQ(picture.pixels.size(), 24u);
+  for (std::size_t i = 0; i < pixels.size(); ++i) {
+    std::uint32_t got = (picture.pixels[4 * i] << 24) | (picture.pixels[4 * i + 1] << 16) |
+                        (picture.pixels[4 * i + 2] << 8) | picture.pixels[4 * i + 3];
+    EXPECT_EQ(got, pixels[i]) << "pixel " << i;
+  }
+}
+
+TEST(DecodePngFile, RejectsWhatIsNotAPng) {
+  kittest::TempDir dir;
+  ASSERT_TRUE(kittest::WriteBytes(dir.Path("text.png"), "this is not a picture"));
+  ASSERT_TRUE(kittest::WriteBytes(dir.Path("empty.png"), ""));
+  ASSERT_TRUE(kittest::WriteSolidPng(dir.Path("whole.png"), 8, 8, 0xFF0000FF));
+  std::string whole;
+  {
+    std::ifstream in(dir.Path("whole.png"), std::ios::binary);
+    whole.assign(std::istreambuf_iterator<char>(in), {});
+  }
+  ASSERT_TRUE(kittest::WriteBytes(dir.Path("cut.png"), whole.substr(0, whole.size() / 2)));
+  for (const char* name : {"text.png", "empty.png", "cut.png", "missing.png"}) {
+    kitsdl::RgbaPicture picture;
+    EXPECT_FALSE(kitsdl::DecodePngFile(dir.Path(name), picture)) << name;
+    EXPECT_TRUE(picture.pixels.empty()) << name;
+  }
+}
+
+}  // namespace

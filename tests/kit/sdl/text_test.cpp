@@ -1,0 +1,151 @@
+// Text in the default font through fontconfig and SDL_ttf.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "kit/kit.h"
+#include "kit/sdl/font_files.h"
+#include "kit/sdl/testing_hooks.h"
+#include "support/allocations.h"
+#include "support/window_fixture.h"
+
+namespace {
+
+using kitsdl::testing::CurrentFontFamily;
+using kitsdl::testing::TextCacheCounters;
+
+class TextTest : public kittest::KitWindowTest {
+ protected:
+  void SetUp() override {
+    kittest::KitWindowTest::SetUp();
+    KitSetFontFace("", -1);
+    KitSetFontSize(16);
+    KitSetFontType(2);
+    KitSetFontThickness(6);
+  }
+  // Every pixel of the rectangle that is neither black nor nearly so.
+  std::vector<std::uint32_t> Lit(int x, int y, int width, int height) {
+    std::vector<std::uint32_t> pixels, lit;
+    EXPECT_TRUE(kitsdl::testing::ReadPixels(x, y, width, height, pixels));
+    for (std::uint32_t p : pixels) {
+      if (((p >> 16) & 0xFF) > 8 || ((p >> 8) & 0xFF) > 8 || (p & 0xFF) > 8) lit.push_back(p);
+    }
+    return lit;
+  }
+};
+
+TEST_F(TextTest, DefaultFaceIsTheJapaneseCapableFamily) {
+  EXPECT_EQ(CurrentFontFamily(), kitsdl::kDefaultFontFamily);
+  int width = KitTextWidth("ウィンドウ", 0);  // five full-width characters, one em each
+  EXPECT_GE(width, 5 * 16 - 5);
+  EXPECT_LE(width, 5 * 16 + 5);
+}
+
+TEST_F(TextTest, UnknownFaceGivesTheDefaultFace) {
+  const std::string text = "FULLSCREEN_MODE 123";
+  int defaultWidth = KitTextWidth(text, 0);
+  for (const char* face : {"No Such Face Anywhere", "MS UI Gothic", ""}) {
+    KitSetFontFace(face, -1);
+    EXPECT_EQ(CurrentFontFamily(), kitsdl::kDefaultFontFamily) << face;
+    EXPECT_EQ(KitTextWidth(text, 0), defaultWidth) << face;
+  }
+}
+
+TEST_F(TextTest, InstalledFaceIsUsedByName) {
+  kitsdl::FontFile file;
+  if (!kitsdl::FindFontFile("DejaVu Sans", false, file) || file.family != "DejaVu Sans") {
+    GTEST_SKIP() << "DejaVu Sans is not installed";
+  }
+  KitSetFontFace("DejaVu Sans", -1);
+  EXPECT_EQ(CurrentFontFamily(), "DejaVu Sans");
+  EXPECT_GT(KitTextWidth("WINDOW_MODE", 0), 0);
+}
+
+TEST_F(TextTest, WidthGrowsWithTheTextAndTheSize) {
+  const std::string text = "ZELVORA_v1.00 WINDOW_MODE";
+  int previous = 0;
+  for (std::size_t n = 1; n <= text.size(); ++n) {
+    int width = KitTextWidth(std::string_view(text).substr(0, n), 0);
+    EXPECT_GE(width, previous) << text.substr(0, n);
+    previous = width;
+  }
+  EXPECT_EQ(KitTextWidth(text, 0), previous) << "the same text measures the same";
+  EXPECT_EQ(KitTextWidth("", 0), 0);
+
+  KitSetFontSize(32);
+  int doubled = KitTextWidth(text, 0);
+  EXPECT_GT(doubled, previous * 17 / 10);
+  EXPECT_LT(doubled, previous * 23 / 10);
+  KitSetFontSize(0);
+  EXPECT_EQ(KitTextWidth(text, 0), previous) << "size 0 is size 16";
+}
+
+TEST_F(TextTest, ThickFontsAreWider) {
+  int normal = KitTextWidth("WINDOW_MODE", 0);
+  KitSetFontThickness(9);
+  EXPECT_GT(KitTextWidth("WINDOW_MODE", 0), normal);
+}
+
+TEST_F(TextTest, DrawsInTheColourAtTheTopLeftCorner) {
+  KitSetFontSize(40);
+  ASSERT_EQ(KitDrawText(100, 100, "■", KitColor(255, 0, 0), 0), 0);
+  std::vector<std::uint32_t> inside = Lit(100, 100, 50, 50);
+  ASSERT_FALSE(inside.empty());
+  EXPECT_NE(std::find(inside.begin(), inside.end(), 0xFF0000u), inside.end());
+  EXPECT_TRUE(Lit(50, 50, 50, 50).empty()) << "nothing above or left of the corner";
+}
+
+TEST_F(TextTest, PlainTypeDrawsSolidGlyphsAndSmoothTypeBlendsEdges) {
+  KitSetFontSize(40);
+  KitSetFontType(0);
+  KitDrawText(0, 0, "WO", 0xFFFFFF, 0);
+  KitSetFontType(2);
+  KitDrawText(0, 100, "WO", 0xFFFFFF, 0);
+  auto greys = [](const std::vector<std::uint32_t>& lit) {
+    return std::count_if(lit.begin(), lit.end(), [](std::uint32_t p) { return p != 0xFFFFFFu; });
+  };
+  std::vector<std::uint32_t> plain = Lit(0, 0, 100, 60), smooth = Lit(0, 100, 100, 60);
+  ASSERT_FALSE(plain.empty());
+  ASSERT_FALSE(smooth.empty());
+  EXPECT_EQ(greys(plain), 0);
+  EXPECT_GT(greys(smooth), 0);
+}
+
+TEST_F(TextTest, RenderedStringsAreReusedUntilTheFontChanges) {
+  auto start = TextCacheCounters();
+  KitDrawText(0, 0, "PLAY", 0xFFFFFF, 0);
+  KitDrawText(0, 0, "PLAY", 0xFFFFFF, 0);
+  auto after = TextCacheCounters();
+  EXPECT_EQ(after.misses - start.misses, 1);
+  EXPECT_EQ(after.hits - start.hits, 1);
+
+  KitDrawText(0, 0, "PLAY", 0x00FF00, 0);  // another colour
+  KitSetFontSize(20);
+  KitDrawText(0, 0, "PLAY", 0xFFFFFF, 0);  // another font
+  KitSetFontSize(20);
+  KitDrawText(0, 0, "PLAY", 0xFFFFFF, 0);  // setting the same size again changes nothing
+  auto last = TextCacheCounters();
+  EXPECT_EQ(last.misses - after.misses, 2);
+  EXPECT_EQ(last.hits - after.hits, 1);
+}
+
+TEST_F(TextTest, DrawingACachedStringAllocatesNothing) {
+  const std::string labels[] = {"SCORE", "CHAIN", "TIME", "ゲームスタート"};
+  for (const std::string& label : labels) KitDrawText(0, 0, label, 0xFFFFFF, 0);
+  long before = kittest::Allocations();
+  for (int frame = 0; frame < 10; ++frame) {
+    for (const std::string& label : labels) KitDrawText(0, 0, label, 0xFFFFFF, 0);
+  }
+  EXPECT_EQ(kittest::Allocations(), before);
+}
+
+TEST_F(TextTest, CacheStaysBounded) {
+  auto counts = TextCacheCounters();
+  for (std::size_t i = 0; i < counts.capacity + 50; ++i) KitDrawText(0, 0, std::to_string(i), 0xFFFFFF, 0);
+  EXPECT_EQ(TextCacheCounters().size, counts.capacity);
+}
+
+}  // namespace
