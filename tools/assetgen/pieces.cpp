@@ -33,7 +33,7 @@ void DrawBody(const Pen& pen, Shape shape, Color base) {
     c = Mix(c, dark, SmoothStep(-7, -2, d) * 0.5f);
     return Mix(c, edge, SmoothStep(-2.8f, -1.8f, d));
   });
-  // Specular highlight, kept inside the body.
+  // Glossy highlight, kept inside the body.
   pen.Fill(kFrame,
            [&](Vec2 p) {
              const Vec2 q = Rotate(p - Vec2{21, 15}, -0.5f);

@@ -67,9 +67,10 @@ void DrawIconShape(const Pen& pen, Icon icon, Vec2 c) {
       const Vec2 head[] = {c + Vec2{3, -12}, c + Vec2{11, -6.5f}, c + Vec2{3, -1.5f}};
       FillOutlined(pen, box,
                    [&](Vec2 p) {
+                     // A ring with its upper-right quarter open, the arrow head at the gap.
                      const Vec2 q = p - c;
-                     const float cut = (q.y < 0 && q.x > -1) ? 1.0f : -1.0f;
-                     return std::min(sdf::Intersect(sdf::Ring(p, c, 7.5f, 3.4f), cut),
+                     const float gap = std::max(q.y, -1 - q.x);
+                     return std::min(sdf::Subtract(sdf::Ring(p, c, 7.5f, 3.4f), gap),
                                      sdf::Polygon(p, head, 3) - 0.4f);
                    },
                    fill, edge);
@@ -283,9 +284,9 @@ void DrawIcon(Canvas& c) {
   });
   DrawPiece(pen.Sub({8, 9}, 0.75f), PieceKind::Blue);
   auto reticle = [](Vec2 p) {
-    const Vec2 q{std::fabs(p.x - 40), std::fabs(p.y - 42)};
-    return std::min(sdf::Ring(p, {40, 42}, 12, 2.4f),
-                    std::min(sdf::Segment(q, {0, 7}, {0, 17}, 1.3f), sdf::Segment(q, {7, 0}, {17, 0}, 1.3f)));
+    const Vec2 q{std::fabs(p.x - 32), std::fabs(p.y - 37)};
+    return std::min(sdf::Ring(p, {32, 37}, 17, 2.4f),
+                    std::min(sdf::Segment(q, {0, 12}, {0, 23}, 1.3f), sdf::Segment(q, {12, 0}, {23, 0}, 1.3f)));
   };
   FillOutlined(pen, box, [&](Vec2 p) { return sdf::Intersect(reticle(p), tile(p) + 3); },
                Hex(0xff2a40), 1.0f);
