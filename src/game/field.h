@@ -6,6 +6,14 @@
 #include "engine/scene.h"
 #include "game/zelvora.h"
 
+// Pool objects 0..49 of ZELVORA draw the pieces of the same index; these are the rest.
+inline constexpr int kBackPool = 51;
+inline constexpr int kLockOnPool = 52;
+inline constexpr int kFeverBackPool = 53;
+inline constexpr int kHeadshotPool = 54;
+
+// Field picture, fever picture, the 50 piece objects and the two aim markers, with
+// the frame and click callbacks of a running game.
 void BuildField(Scene& scene);
 // The divisor of the spawn rule for a launcher at this mode and level.
 std::int32_t SpawnInterval(GameMode mode, std::int32_t level, int launcher);

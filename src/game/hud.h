@@ -13,7 +13,13 @@ void BuildChainCounter(Scene& scene);
 void BuildStreakCounter(Scene& scene);
 void BuildEffectLayer(Scene& scene);
 
+// The top line's texts: "bom", "fever" and "time" are written before the field moves,
+// "point" and "lock" after, as the game frame runs.
+void WriteTimeLabels();
+void WriteScoreLabels();
+// At most six hearts show, however many lives there are.
 void ShowLives();
+// Popup k stays at its place while its ticks last, even after piece k is gone.
 void ShowPopups();
 // Shows the last eight digits of value without leading zeros; 0 shows nothing.
 void ShowCounter(Scene& scene, std::int32_t value);

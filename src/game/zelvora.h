@@ -26,6 +26,9 @@ enum class PieceKind : std::int32_t {
 
 inline constexpr int kPieceCount = 50;
 
+// Blue .. Orange: the eight colours behave alike and differ only in their pictures.
+constexpr bool IsColour(PieceKind kind) { return kind >= PieceKind::Blue && kind <= PieceKind::Orange; }
+
 struct Zelvora;
 struct Piece;
 

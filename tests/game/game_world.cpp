@@ -1,0 +1,74 @@
+#include "game/game_world.h"
+
+#include <stdlib.h>
+
+#include "audio/sound_scenes.h"
+#include "game/field.h"
+#include "game/hud.h"
+
+namespace game_world {
+
+ScratchFolder::ScratchFolder() : previous_(std::filesystem::current_path()) {
+  std::string pattern = (std::filesystem::temp_directory_path() / "zelvora-game-XXXXXX").string();
+  path_ = mkdtemp(pattern.data());
+  std::filesystem::current_path(path_);
+}
+
+ScratchFolder::~ScratchFolder() {
+  std::error_code ignored;
+  std::filesystem::current_path(previous_, ignored);
+  std::filesystem::remove_all(path_, ignored);
+}
+
+Zelvora& StartTestGame(GameMode mode) {
+  testing_world::BuildTestGame();
+  Zelvora& game = Game();
+  game.BeginGame(mode);
+  ShowScene(SceneOf(SceneId::Zelvora));
+  ShowScene(SceneOf(SceneId::ZelvoraInfo));
+  ShowScene(SceneOf(SceneId::ZelvoraInfoChain));
+  ShowChainCounter(game.chain);
+  ShowScene(SceneOf(SceneId::ZelvoraInfoHeadshot));
+  ShowStreakCounter(game.headshotStreak);
+  ShowScene(SceneOf(SceneId::Effect));
+  ResetEffects();
+  PlayMusic("pops1");
+  HideScene(SceneOf(SceneId::Title));
+  fake::Get().ClearLog();
+  return game;
+}
+
+Piece& PlacePiece(int k, PieceKind kind, float x, float y, std::int32_t hitPoints) {
+  Piece& piece = Game().pieces[k];
+  piece.kind = kind;
+  piece.hitPoints = hitPoints;
+  piece.x = x;
+  piece.y = y;
+  piece.vx = piece.vy = 0.0f;
+  piece.active = 1;
+  BindPieceObject(k);
+  return piece;
+}
+
+void ClearField() {
+  for (Piece& piece : Game().pieces) {
+    piece.active = 0;
+    piece.popupVisible = 0;
+  }
+}
+
+void StepToNextTick() {
+  fake::Get().nowMs = static_cast<std::int32_t>((static_cast<std::uint32_t>(Game().lastTickMs) + 1000u) & 0x7FFFFFFFu);
+  testing_world::StepFrame();
+}
+
+bool Visible(SceneId scene, std::string_view name) { return FindObject(SceneOf(scene), name).visible == 1; }
+
+std::string Shown(SceneId scene, std::string_view name) {
+  const Asset& asset = *FindObject(SceneOf(scene), name).asset;
+  return std::string(asset.kind == AssetKind::TextLabel ? asset.content.View() : asset.name.View());
+}
+
+std::string LabelText(std::string_view label) { return std::string(FindLabel(label).content.View()); }
+
+}  // namespace game_world
