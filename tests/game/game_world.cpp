@@ -1,24 +1,10 @@
 #include "game/game_world.h"
 
-#include <stdlib.h>
-
 #include "audio/sound_scenes.h"
 #include "game/field.h"
 #include "game/hud.h"
 
 namespace game_world {
-
-ScratchFolder::ScratchFolder() : previous_(std::filesystem::current_path()) {
-  std::string pattern = (std::filesystem::temp_directory_path() / "zelvora-game-XXXXXX").string();
-  path_ = mkdtemp(pattern.data());
-  std::filesystem::current_path(path_);
-}
-
-ScratchFolder::~ScratchFolder() {
-  std::error_code ignored;
-  std::filesystem::current_path(previous_, ignored);
-  std::filesystem::remove_all(path_, ignored);
-}
 
 Zelvora& StartTestGame(GameMode mode) {
   testing_world::BuildTestGame();

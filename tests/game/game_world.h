@@ -1,27 +1,17 @@
 #pragma once
 // Helpers for scenario tests of a running game on the fake kit.
 
-#include <filesystem>
 #include <string>
 #include <string_view>
 
 #include "app/game_app.h"
+#include "support/screens_helpers.h"
 #include "support/world.h"
 
 namespace game_world {
 
 // An empty temporary working folder while it lives, for games whose end writes the save file.
-class ScratchFolder {
- public:
-  ScratchFolder();
-  ~ScratchFolder();
-  ScratchFolder(const ScratchFolder&) = delete;
-  ScratchFolder& operator=(const ScratchFolder&) = delete;
-
- private:
-  std::filesystem::path previous_;
-  std::filesystem::path path_;
-};
+using ScratchFolder = screens_testing::ScratchFolder;
 
 // A freshly built program with a game of `mode` begun and its scenes shown the
 // way the start button does it; the fake's log starts empty.
