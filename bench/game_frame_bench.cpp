@@ -73,7 +73,9 @@ void Replenish(int frame) {
   }
   Scene& effects = SceneOf(SceneId::Effect);
   for (int k = 0; k < 50; ++k) {
-    if (effects.objectPool[k].visible == 0) SpawnEffect("br_blue", static_cast<float>(k * 13), static_cast<float>(frame % 400));
+    if (effects.objectPool[k].visible == 0) {
+      SpawnEffect("br_blue", static_cast<float>(k * 13), static_cast<float>(frame % 400));
+    }
   }
   fake::Get().buttons = (frame % 2 == 0) ? kMouseLeft : 0;
 }

@@ -17,8 +17,9 @@ TEST(SoundSceneTest, EveryEffectAndBothMusicsAreReachableByNameOnlyAndNeverDrawn
   BuildTestGame();
   Scene& effects = SceneOf(SceneId::SeScene);
   Scene& music = SceneOf(SceneId::BgmScene);
-  const char* names[] = {"normal_hit", "good_hit", "get_item", "lock",  "timeup",   "dokuro",   "get_point", "get_bigpoint",
-                         "bom",        "headshot", "fall_small", "fall_big", "alarm", "pause", "btn_click"};
+  const char* names[] = {"normal_hit", "good_hit",  "get_item", "lock",     "timeup",
+                         "dokuro",     "get_point", "get_bigpoint", "bom", "headshot",
+                         "fall_small", "fall_big",  "alarm",    "pause",    "btn_click"};
   for (int i = 0; i < 15; ++i) {
     SceneObject& object = effects.objectPool[i];
     EXPECT_EQ(object.name, names[i]);

@@ -142,7 +142,8 @@ TEST(SpawnTest, EachLauncherInUseThrowsWhenTheSecondsLeftAreAMultipleOfItsInterv
       StepToNextTick();
       for (int launcher = 0; launcher < 4; ++launcher) {
         bool expected = c.every[launcher] != 0 && game.timeLeft % c.every[launcher] == 0;
-        EXPECT_EQ(game.spawnedThisSecond[launcher] == 1, expected) << "launcher " << launcher << " at " << game.timeLeft;
+        EXPECT_EQ(game.spawnedThisSecond[launcher] == 1, expected)
+            << "launcher " << launcher << " at " << game.timeLeft;
       }
       game_world::ClearField();
     }

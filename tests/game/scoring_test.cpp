@@ -81,10 +81,12 @@ const AwardCase kAwards[] = {
      {.chain = 4, .streak = 1, .lives = 1, .sound = "fall_small"}},
     {"colour falls, no lives", true, {.kind = PieceKind::Blue, .lives = 0, .chain = 9, .streak = 2},
      {.points = -500, .lives = 0, .popup = "-500", .sound = "fall_big"}},
-    {"star falls", true, {.kind = PieceKind::Star, .chain = 1}, {.points = 500, .chain = 1, .popup = "+500", .sound = "get_point"}},
+    {"star falls", true, {.kind = PieceKind::Star, .chain = 1},
+     {.points = 500, .chain = 1, .popup = "+500", .sound = "get_point"}},
     {"bomb falls", true, {.mode = GameMode::Hard, .kind = PieceKind::Bomb},
      {.points = 750, .popup = "+750", .sound = "get_point"}},
-    {"skull falls", true, {.kind = PieceKind::Skull}, {.points = -5000, .lives = 2, .popup = "-5000", .sound = "dokuro"}},
+    {"skull falls", true, {.kind = PieceKind::Skull},
+     {.points = -5000, .lives = 2, .popup = "-5000", .sound = "dokuro"}},
     {"skull falls, no lives", true, {.kind = PieceKind::Skull, .lives = 0},
      {.points = -5000, .lives = 0, .popup = "-5000", .sound = "dokuro"}},
     {"lock falls", true, {.kind = PieceKind::Lock}, {.points = 100, .popup = "+100", .sound = "get_point"}},
@@ -266,9 +268,12 @@ TEST(SaturationTest, ScoreArithmeticStopsAtTheInt32Limits) {
   struct Product {
     std::int32_t a, b, c, expected;
   } products[] = {
-      {3, 100, 2, 600}, {30000, 150, 1000, kMax}, {kMax, 150, kMax, kMax}, {0, 150, kMax, 0}, {21474836, 100, 1, 2147483600},
+      {3, 100, 2, 600},  {30000, 150, 1000, kMax},          {kMax, 150, kMax, kMax},
+      {0, 150, kMax, 0}, {21474836, 100, 1, 2147483600},
   };
-  for (const Product& p : products) EXPECT_EQ(SaturatedProduct(p.a, p.b, p.c), p.expected) << p.a << "x" << p.b << "x" << p.c;
+  for (const Product& p : products) {
+    EXPECT_EQ(SaturatedProduct(p.a, p.b, p.c), p.expected) << p.a << " x " << p.b << " x " << p.c;
+  }
 }
 
 TEST(SaturationTest, AHugeEndlessAwardSaturatesInsteadOfWrapping) {
