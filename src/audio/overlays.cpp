@@ -1,5 +1,7 @@
 #include "audio/overlays.h"
 
+#include "app/game_app.h"
+#include "audio/sound_scenes.h"
 #include "kit/kit.h"
 
 void BuildCursor(Scene& scene) {
@@ -38,4 +40,17 @@ void BuildPopupMessage(Scene& scene) {
     line.x = 166;
     line.y = static_cast<float>(126 + 16 * i);
   }
+  scene.onLeftClick = ClosePopupMessage;
+}
+
+void ShowPopupMessage(std::string_view line1, std::string_view line2, std::string_view line3) {
+  Scene& scene = SceneOf(SceneId::PopMsg);
+  const std::string_view lines[] = {line1, line2, line3};
+  for (int i = 0; i < 3; ++i) MakeTextAsset(scene.localAssets[i], lines[i]);
+  ShowScene(scene);
+}
+
+void ClosePopupMessage(Scene& scene) {
+  HideScene(scene);
+  PlaySoundEffect("btn_click");
 }

@@ -8,6 +8,7 @@
 #include "game/field.h"
 #include "game/hud.h"
 #include "kit/kit.h"
+#include "records/progress.h"
 #include "records/save_record.h"
 #include "screens/ranking.h"
 
@@ -103,6 +104,8 @@ void EndGame() {
   Zelvora& game = Game();
   game.bestChain = std::max(game.bestChain, game.chain);
   game.bestStreak = std::max(game.bestStreak, game.headshotStreak);
+  // The new state must be in place before the title labels, the save file and the ranking read it.
+  NewThings news = RecordFinishedGame(game);
   KitWait(kStillPictureMs);
   StopMusic("pops1");
   StopMusic("fever");
@@ -114,4 +117,5 @@ void EndGame() {
   SetLabelText("highchain", Concat("HighCHAIN:", record.highChain).View());
   WriteSaveRecord();
   FillRanking(ranking, game.mode);
+  AnnounceNewThings(news);
 }

@@ -6,6 +6,8 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <fcntl.h>
+
 #include <array>
 #include <cstdint>
 #include <filesystem>
@@ -45,13 +47,29 @@ TEST(CrashConsistencyTest, KilledWritersLeaveTheOldOrTheNewRecordWhole) {
   constexpr int kKills = 60;
   int sawOld = 0, sawNew = 0;
   for (int kill = 0; kill < kKills; ++kill) {
+    int done[2];
+    ASSERT_EQ(::pipe(done), 0);
     pid_t child = ::fork();
     ASSERT_NE(child, -1);
     if (child == 0) {
-      // Alternate the two records as fast as the disk allows until killed.
-      for (int i = 0;; ++i) WriteFileSafely(path, (i % 2 == 0) ? newRecord : oldRecord);
+      // Alternate the two records as fast as the disk allows until killed,
+      // telling the parent after each finished write.
+      ::close(done[0]);
+      ::fcntl(done[1], F_SETFL, O_NONBLOCK);
+      for (int i = 0;; ++i) {
+        WriteFileSafely(path, (i % 2 == 0) ? newRecord : oldRecord);
+        char tick = 1;
+        (void)!::write(done[1], &tick, 1);
+      }
     }
-    // Kill somewhere inside a write: a random delay of up to 3 ms.
+    ::close(done[1]);
+    // Let a random number of writes finish, however slow the disk is, then
+    // kill somewhere inside a later one: a random delay of up to 3 ms.
+    for (int writes = static_cast<int>(random() % 4); writes > 0; --writes) {
+      char tick = 0;
+      ASSERT_EQ(::read(done[0], &tick, 1), 1);
+    }
+    ::close(done[0]);
     timespec pause{0, static_cast<long>(random() % 3000000)};
     ::nanosleep(&pause, nullptr);
     ::kill(child, SIGKILL);
