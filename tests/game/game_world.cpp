@@ -3,25 +3,18 @@
 #include "audio/sound_scenes.h"
 #include "game/field.h"
 #include "game/hud.h"
+#include "screens/prestart.h"
 
 namespace game_world {
 
 Zelvora& StartTestGame(GameMode mode) {
   testing_world::BuildTestGame();
-  Zelvora& game = Game();
-  game.BeginGame(mode);
-  ShowScene(SceneOf(SceneId::Zelvora));
-  ShowScene(SceneOf(SceneId::ZelvoraInfo));
-  ShowScene(SceneOf(SceneId::ZelvoraInfoChain));
-  ShowChainCounter(game.chain);
-  ShowScene(SceneOf(SceneId::ZelvoraInfoHeadshot));
-  ShowStreakCounter(game.headshotStreak);
-  ShowScene(SceneOf(SceneId::Effect));
-  ResetEffects();
-  PlayMusic("pops1");
   HideScene(SceneOf(SceneId::Title));
+  StartGame(SceneOf(SceneId::Prestart), mode);
+  // Tests count sounds from the start of play, without the start button's click.
+  for (fake::Sound& sound : fake::Get().sounds) sound.playCount = 0;
   fake::Get().ClearLog();
-  return game;
+  return Game();
 }
 
 Piece& PlacePiece(int k, PieceKind kind, float x, float y, std::int32_t hitPoints) {
