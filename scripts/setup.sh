@@ -10,7 +10,7 @@ packages=(
   fonts-noto-cjk
   libmp3lame-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  xvfb xdotool x11-utils
+  xvfb xdotool x11-utils x11-apps python3
 )
 
 missing=()

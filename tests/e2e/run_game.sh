@@ -10,6 +10,12 @@
 #   run_game.sh escape     GAME   Escape held for 100 ms on a running game ends it with 0.
 #   run_game.sh terminate  GAME   A termination request (as when the window is closed) ends it with 0.
 #   run_game.sh no-display GAME   Without a reachable display it exits with -1 and one line on stderr.
+#   run_game.sh screens    GAME   Real clicks through the achievements, the configuration (whose
+#                                 apply button must write the settings file), a NORMAL game paused
+#                                 with Space and abandoned; then Escape ends it with 0.
+#   run_game.sh soak       GAME   Random clicks through the screens and games for
+#                                 ZELVORA_SOAK_SECONDS (default 300); the game stays up, its memory
+#                                 does not grow after the first minute, and Escape ends it with 0.
 #
 # Every wait has a deadline; whatever the script started is ended on the way out.
 set -u
@@ -66,6 +72,54 @@ wait_for_exit() {
   return 1
 }
 
+# A settings file for a window at 800 x 600 without the start-up question, so
+# window coordinates are the game's own: effects 70 %, music 50 %, size 16.
+write_window_settings() {
+  mkdir -p "$work/game/data"
+  python3 - "$work/game/data/config.txt" <<'PY'
+import struct, sys
+record = bytearray(156)
+record[0], record[1] = 0, 1
+struct.pack_into('<iiii', record, 4, 70, 50, 0, 0)
+struct.pack_into('<ii', record, 148, 16, 2)
+open(sys.argv[1], 'wb').write(record)
+PY
+}
+
+# The settings file's effects volume (percent).
+effects_volume() {
+  python3 -c 'import struct,sys; print(struct.unpack_from("<i", open(sys.argv[1],"rb").read(), 4)[0])' \
+    "$work/game/data/config.txt"
+}
+
+# A press held over a few frames, as a player's click (a tap shorter than a
+# frame could fall between two reads of the buttons).
+click() {
+  xdotool mousemove --window "$window" "$1" "$2"
+  sleep 0.1
+  xdotool mousedown "${3:-1}"
+  sleep 0.1
+  xdotool mouseup "${3:-1}"
+  sleep 0.3
+}
+
+# Waits until the title is drawn: the pixel at (400, 300) is black while the
+# game still loads behind its loading picture.
+wait_for_title() {
+  for _ in $(seq 150); do
+    if xwd -id "$window" -silent 2>/dev/null | python3 -c '
+import struct, sys
+d = sys.stdin.buffer.read()
+h = struct.unpack(">25I", d[:100])
+offset = h[0] + h[19] * 12 + 300 * h[12] + 400 * 4
+sys.exit(0 if any(d[offset:offset + 3]) else 1)'; then
+      return 0
+    fi
+    sleep 0.2
+  done
+  fail "the title never appeared"
+}
+
 start_game_and_find_window() {
   mkdir -p "$work/game/data"
   cp "$game" "$work/game/zelvora"
@@ -106,6 +160,73 @@ case "$case_name" in
     start_xvfb
     start_game_and_find_window
     kill -TERM "$game_pid"
+    finish_with 0
+    ;;
+  screens)
+    start_xvfb
+    write_window_settings
+    start_game_and_find_window
+    wait_for_title
+    click 60 128                 # ACHIVEMENT
+    click 690 570                # its button back to the title
+    click 50 148                 # CONFIG
+    click 194 190                # effects step 3: 5 %
+    click 590 302                # apply: writes the settings file
+    [ "$(effects_volume)" -eq 5 ] || fail "apply did not store the chosen effects volume"
+    click 590 352                # back to the title
+    click 60 68                  # NORMAL-MODE: the mode's pages
+    click 690 520                # start
+    sleep 2
+    xdotool keydown space
+    sleep 0.2
+    xdotool keyup space
+    sleep 0.3
+    click 400 240                # pause menu: back to the title, abandoning the game
+    click 50 148                 # the title answers again: CONFIG
+    click 250 190                # effects step 5: 10 %
+    click 590 302
+    [ "$(effects_volume)" -eq 10 ] || fail "the title did not come back after abandoning the game"
+    click 590 352
+    [ ! -e "$work/game/data/save/save0.dat" ] || fail "an abandoned game wrote the save file"
+    kill -0 "$game_pid" 2>/dev/null || fail "the game ended during the clicks"
+    xdotool keydown Escape
+    sleep 0.2
+    xdotool keyup Escape
+    finish_with 0
+    ;;
+  soak)
+    seconds=${ZELVORA_SOAK_SECONDS:-300}
+    start_xvfb
+    write_window_settings
+    start_game_and_find_window
+    wait_for_title
+    rss() { awk '/^VmRSS/ {print $2}' "/proc/$game_pid/status"; }
+    start=$(date +%s)
+    rss_first_minute=""
+    actions=0
+    while [ $(( $(date +%s) - start )) -lt "$seconds" ]; do
+      kill -0 "$game_pid" 2>/dev/null || fail "the game died after $actions actions"
+      x=$((RANDOM % 800)); y=$((RANDOM % 600))
+      # GAMEEND would end the run; everything else is fair game.
+      if [ "$x" -lt 160 ] && [ "$y" -ge 150 ] && [ "$y" -le 185 ]; then continue; fi
+      case $((RANDOM % 10)) in
+        0) xdotool keydown space; sleep 0.15; xdotool keyup space ;;
+        1) click "$x" "$y" 3 ;;
+        *) click "$x" "$y" 1 ;;
+      esac
+      actions=$((actions + 1))
+      if [ -z "$rss_first_minute" ] && [ $(( $(date +%s) - start )) -ge 60 ]; then
+        rss_first_minute=$(rss)
+      fi
+    done
+    rss_end=$(rss)
+    echo "soak: $actions actions in ${seconds}s; memory ${rss_first_minute:-n/a} kB at one minute, $rss_end kB at the end"
+    if [ -n "$rss_first_minute" ] && [ "$rss_end" -gt $((rss_first_minute + 4096)) ]; then
+      fail "memory grew from $rss_first_minute kB to $rss_end kB after the first minute"
+    fi
+    xdotool keydown Escape
+    sleep 0.2
+    xdotool keyup Escape
     finish_with 0
     ;;
   no-display)
