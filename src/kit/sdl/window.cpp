@@ -150,6 +150,9 @@ int KitStart() {
   // The game paces its own frames, so presenting must never wait for vsync.
   SDL_SetHint(SDL_HINT_RENDER_VSYNC, "0");
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
+  // KitMouseButtons reports the buttons held now, so the click that also
+  // brings the window into focus counts like any other.
+  SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
   if (!kitsdl::ChooseVideoDrivers()) {
     SDL_SetError("neither DISPLAY nor WAYLAND_DISPLAY is set");
     return fail("cannot open the display");
