@@ -1,6 +1,9 @@
 // Sound through SDL_mixer. Every file, WAV or MP3, is decoded whole when it is
 // loaded (Mix_LoadWAV decodes MP3 too), so one-shot sounds and music are all
-// chunks with a volume of their own and several can loop at once.
+// chunks with a volume of their own and several can loop at once. Streaming
+// the music instead would allow one piece at a time under one shared volume;
+// decoding the game's two pieces whole costs under a tenth of its start-up
+// (bench/sdl measures both ways).
 
 #include <SDL_mixer.h>
 #include <dlfcn.h>

@@ -158,9 +158,33 @@ TEST(KitRandom, StaysInRangeAndReachesEveryValue) {
   EXPECT_EQ(KitRandom(-3), 0);
 }
 
-TEST_F(KitWindowTest, KeysReadReleasedWhenNothingIsPressed) {
-  KitPumpMessages();
-  for (int code : {kKeyEscape, kKeySpace, 999}) EXPECT_EQ(KitKeyDown(code), 0) << code;
+// Moves the pointer into the window from outside, as a player's does, and
+// waits until the kit sees it there.
+bool EnterWindow(const std::string& id) {
+  RunCommand("xdotool mousemove 1023 767");
+  RunCommand("xdotool mousemove --window " + id + " 400 300");
+  return PumpUntil([] {
+    int x = -1, y = -1;
+    return KitMousePosition(x, y) == 0 && x == 400 && y == 300;
+  });
+}
+
+TEST_F(KitWindowTest, KeysAreReadByScanCode) {
+  std::string id = WindowId();
+  ASSERT_FALSE(id.empty());
+  ASSERT_TRUE(EnterWindow(id));  // without a window manager the keyboard follows the pointer
+  struct KeyCase {
+    const char* xKey;
+    int scanCode;
+  };
+  for (KeyCase c : {KeyCase{"Escape", kKeyEscape}, {"space", kKeySpace}}) {
+    EXPECT_EQ(KitKeyDown(c.scanCode), 0) << c.xKey;
+    RunCommand(std::string("xdotool keydown ") + c.xKey);
+    EXPECT_TRUE(PumpUntil([&] { return KitKeyDown(c.scanCode) == 1; })) << c.xKey;
+    EXPECT_EQ(KitKeyDown(999), 0) << "a code outside the table is never down";
+    RunCommand(std::string("xdotool keyup ") + c.xKey);
+    EXPECT_TRUE(PumpUntil([&] { return KitKeyDown(c.scanCode) == 0; })) << c.xKey;
+  }
 }
 
 TEST_F(KitWindowTest, PointerPositionIsInTheDrawingSpace) {
@@ -186,13 +210,7 @@ TEST_F(KitWindowTest, PointerPositionIsInTheDrawingSpace) {
 TEST_F(KitWindowTest, MouseButtonsAreBits) {
   std::string id = WindowId();
   ASSERT_FALSE(id.empty());
-  // The pointer enters the window the way a player's does, from outside.
-  RunCommand("xdotool mousemove 1023 767");
-  RunCommand("xdotool mousemove --window " + id + " 400 300");
-  ASSERT_TRUE(PumpUntil([] {
-    int x = -1, y = -1;
-    return KitMousePosition(x, y) == 0 && x == 400 && y == 300;
-  }));
+  ASSERT_TRUE(EnterWindow(id));
   struct ButtonCase {
     int xButton;
     int bit;
