@@ -1,7 +1,9 @@
 #include "kit/fake/fake_kit.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
+#include <limits>
 
 namespace fake {
 namespace {
@@ -84,7 +86,8 @@ std::vector<std::string> Kit::TextsDrawn() const {
 
 int Kit::WidthOf(std::string_view text) const {
   int size = fontSize > 0 ? fontSize : 16;
-  int width = 0;
+  // A damaged settings file can ask for any font size; the width saturates.
+  std::int64_t width = 0;
   for (std::size_t i = 0; i < text.size(); ++i) {
     unsigned char c = static_cast<unsigned char>(text[i]);
     if (c < 0x80) {
@@ -93,7 +96,7 @@ int Kit::WidthOf(std::string_view text) const {
       width += size;  // the lead byte of a multi-byte character
     }
   }
-  return width;
+  return static_cast<int>(std::min<std::int64_t>(width, std::numeric_limits<int>::max()));
 }
 
 }  // namespace fake

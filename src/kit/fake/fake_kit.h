@@ -122,7 +122,7 @@ struct Kit {
   }
 
   // Text width used by the fake: half the font size per ASCII byte, the full
-  // size per other character.
+  // size per other character, at most INT_MAX.
   int WidthOf(std::string_view text) const;
 };
 
