@@ -86,7 +86,10 @@ int KitShowImageFile(int x, int y, std::string_view path, int transparent);
 KitColour KitColor(int red, int green, int blue);
 // Empty or unknown face names give the default Japanese-capable face.
 int KitSetFontFace(std::string_view utf8Name, int charset);
-int KitSetFontSize(int pixels);    // 0 gives 16
+// 0 or less gives 16; sizes past kMaxFontSize draw at that size, so a damaged
+// settings file cannot make text unmeasurable or enormous.
+inline constexpr int kMaxFontSize = 256;
+int KitSetFontSize(int pixels);
 int KitSetFontType(int type);      // 0 plain, 2 anti-aliased
 int KitSetFontThickness(int thickness);
 int KitTextWidth(std::string_view text, int vertical);  // pixel width in the current font

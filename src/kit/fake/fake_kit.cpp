@@ -254,7 +254,7 @@ int KitSetFontFace(std::string_view name, int) {
   return 0;
 }
 int KitSetFontSize(int pixels) {
-  Get().fontSize = pixels <= 0 ? 16 : pixels;
+  Get().fontSize = pixels <= 0 ? 16 : pixels > kMaxFontSize ? kMaxFontSize : pixels;
   fake::Record(Op::SetFontSize, [&] { return Call{.value = pixels}; });
   return 0;
 }

@@ -168,7 +168,7 @@ int KitSetFontFace(std::string_view utf8Name, int) {
 }
 
 int KitSetFontSize(int pixels) {
-  int size = pixels > 0 ? pixels : kitsdl::kDefaultFontSize;
+  int size = pixels <= 0 ? kitsdl::kDefaultFontSize : pixels > kMaxFontSize ? kMaxFontSize : pixels;
   if (request.size != size) {
     request.size = size;
     kitsdl::ChangeFont();

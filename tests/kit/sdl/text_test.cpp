@@ -83,6 +83,17 @@ TEST_F(TextTest, WidthGrowsWithTheTextAndTheSize) {
   EXPECT_EQ(KitTextWidth(text, 0), previous) << "size 0 is size 16";
 }
 
+// A damaged settings file may ask for any size; text stays measurable and bounded.
+TEST_F(TextTest, SizesPastTheLimitDrawAtTheLimit) {
+  KitSetFontSize(kMaxFontSize);
+  int atLimit = KitTextWidth("NORMAL-MODE", 0);
+  ASSERT_GT(atLimit, 0);
+  for (int size : {kMaxFontSize + 1, 100000, 1500000000}) {
+    KitSetFontSize(size);
+    EXPECT_EQ(KitTextWidth("NORMAL-MODE", 0), atLimit) << size;
+  }
+}
+
 TEST_F(TextTest, ThickFontsAreWider) {
   int normal = KitTextWidth("WINDOW_MODE", 0);
   KitSetFontThickness(9);
