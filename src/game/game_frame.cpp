@@ -100,6 +100,19 @@ void GameFrame(Scene& scene) {
   SyncPieceObjects();
 }
 
+void ShowFieldState() {
+  SceneObject& feverBack = SceneOf(SceneId::Zelvora).objectPool[kFeverBackPool];
+  if (Game().fever > 0) {
+    feverBack.visible = 1;
+  } else {
+    HideObject(feverBack);
+  }
+  ShowLives();
+  ShowPopups();
+  ShowAimMarkers();
+  SyncPieceObjects();
+}
+
 void EndGame() {
   Zelvora& game = Game();
   game.bestChain = std::max(game.bestChain, game.chain);

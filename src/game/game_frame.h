@@ -5,5 +5,10 @@
 
 // ZELVORA's frame callback.
 void GameFrame(Scene& scene);
+// Puts the field's pieces, markers, fever background, hearts and popups in
+// line with the game record. Showing the game's scenes makes every object
+// visible; the game's start calls this so its first picture shows no stale
+// pieces or markers from the previous game.
+void ShowFieldState();
 // Runs in the frame the game ends: two still seconds, then the ranking.
 void EndGame();

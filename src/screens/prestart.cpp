@@ -5,6 +5,7 @@
 #include "app/game_app.h"
 #include "assets/asset.h"
 #include "audio/sound_scenes.h"
+#include "game/game_frame.h"
 #include "game/hud.h"
 #include "screens/placement.h"
 #include "screens/title.h"
@@ -99,5 +100,6 @@ void StartGame(Scene& scene, GameMode mode) {
   ShowStreakCounter(game.headshotStreak);
   ShowScene(SceneOf(SceneId::Effect));
   ResetEffects();
+  ShowFieldState();
   PlayMusic("pops1");
 }

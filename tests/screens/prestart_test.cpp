@@ -11,6 +11,7 @@ namespace {
 
 using namespace screens_testing;
 using testing_world::ClickObject;
+using testing_world::MoveMouse;
 using testing_world::PlayCount;
 
 const std::vector<std::string> kGameScenes = {
@@ -105,6 +106,31 @@ TEST_F(PrestartTest, StartBeginsAGameOfTheChosenModeWithMusic) {
     EXPECT_TRUE(testing_world::MusicPlaying("pops1"));
     EXPECT_EQ(testing_world::MusicPlayCount("pops1"), 1);
   }
+}
+
+// The first picture of a new game shows nothing left over from the last one:
+// showing the field makes every object visible, so the start puts them in line.
+TEST_F(PrestartTest, TheFirstFrameOfAGameShowsNoStalePiecesOrMarkers) {
+  ClickObject(SceneId::Title, "menu1");
+  Zelvora& old = Game();
+  old.pieces[7].active = 1;  // as a previous game might have left them
+  old.pieces[7].x = 300;
+  old.pieces[7].y = 300;
+  old.fever = 3;
+  MoveMouse(690, 520);  // over the start button
+  fake::Get().buttons = kMouseLeft;
+  testing_world::StepFrame();  // the click starts the game after this frame's drawing
+  fake::Get().buttons = 0;
+  fake::Get().ClearLog();
+  KitClearScreen();
+  DrawScenes(App().sceneStack);  // the first drawing pass of the new game
+  const std::array<std::string_view, 5> stale = {"7", "fever_back", "lockon", "headshot", "life5"};
+  for (std::string_view name : stale) {
+    SceneId scene = name == "life5" ? SceneId::ZelvoraInfo : SceneId::Zelvora;
+    EXPECT_FALSE(Visible(scene, std::string(name))) << name;
+  }
+  EXPECT_TRUE(Visible(SceneId::ZelvoraInfo, "life2")) << "three hearts for three lives";
+  EXPECT_FALSE(Visible(SceneId::ZelvoraInfo, "life3"));
 }
 
 }  // namespace
