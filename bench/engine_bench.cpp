@@ -6,7 +6,7 @@
 #include <memory>
 #include <vector>
 
-#include "alloc_counter.h"
+#include "support/alloc_counter.h"
 
 #include "assets/asset.h"
 #include "engine/render.h"

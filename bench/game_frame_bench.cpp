@@ -7,7 +7,7 @@
 
 #include <string>
 
-#include "alloc_counter.h"
+#include "support/alloc_counter.h"
 
 #include "app/game_app.h"
 #include "assets/manifest.h"

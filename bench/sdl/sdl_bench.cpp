@@ -23,7 +23,7 @@
 #include "kit/kit.h"
 #include "kit/sdl/testing_hooks.h"
 #include "support/files.h"
-#include "thread_allocations.h"
+#include "support/alloc_counter.h"
 
 namespace {
 
@@ -107,11 +107,11 @@ void TextLabels() {
   long allocations = 0;
   for (int f = 0; f < kFrames; ++f) {
     KitClearScreen();
-    long before = thread_allocations::Allocations();
+    long before = alloc_counter::ThreadAllocations();
     Clock::time_point start = Clock::now();
     for (int i = 0; i < kLabels; ++i) KitDrawText(10, (i % 30) * 20, labels[i], 0xFFFFFF, 0);
     Clock::time_point issued = Clock::now();
-    allocations += thread_allocations::Allocations() - before;
+    allocations += alloc_counter::ThreadAllocations() - before;
     issue.push_back(Ms(issued - start));
     KitFlip();
     frame.push_back(Ms(Clock::now() - start));

@@ -1,34 +1,39 @@
 #pragma once
-// Counts heap allocations through the global operator new made by the calling
-// thread only, so that the renderer's and the mixer's own threads do not blur
-// what a kit call costs. Include it in exactly one source file of a benchmark.
+// Counts heap allocations through the global operator new: in the whole
+// program and in the calling thread alone (so a renderer's or mixer's own
+// threads do not blur what one call costs). Include it in exactly one source
+// file of a test or benchmark program.
 //
 // Every plain form of new and delete is replaced, so that memory taken by one
 // form and given back by another (as loaded libraries do) still pairs malloc
 // with free.
 
+#include <atomic>
 #include <cstdlib>
 #include <new>
 
-namespace thread_allocations {
-inline thread_local long count = 0;
-inline long Allocations() { return count; }
+namespace alloc_counter {
+inline std::atomic<long> total{0};
+inline thread_local long thisThread = 0;
+inline long Allocations() { return total.load(std::memory_order_relaxed); }
+inline long ThreadAllocations() { return thisThread; }
 inline void* Allocate(std::size_t size) noexcept {
-  ++count;
+  total.fetch_add(1, std::memory_order_relaxed);
+  ++thisThread;
   return std::malloc(size == 0 ? 1 : size);
 }
-}  // namespace thread_allocations
+}  // namespace alloc_counter
 
 void* operator new(std::size_t size) {
-  if (void* p = thread_allocations::Allocate(size)) return p;
+  if (void* p = alloc_counter::Allocate(size)) return p;
   throw std::bad_alloc();
 }
 void* operator new[](std::size_t size) {
-  if (void* p = thread_allocations::Allocate(size)) return p;
+  if (void* p = alloc_counter::Allocate(size)) return p;
   throw std::bad_alloc();
 }
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept { return thread_allocations::Allocate(size); }
-void* operator new[](std::size_t size, const std::nothrow_t&) noexcept { return thread_allocations::Allocate(size); }
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept { return alloc_counter::Allocate(size); }
+void* operator new[](std::size_t size, const std::nothrow_t&) noexcept { return alloc_counter::Allocate(size); }
 // GCC cannot see that these pair with the malloc above.
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wmismatched-new-delete"
