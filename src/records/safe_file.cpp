@@ -1,17 +1,57 @@
 #include "records/safe_file.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <filesystem>
+#include <limits>
 #include <string>
 #include <system_error>
+#include <vector>
+
+#include "kit/regular_file.h"
 
 namespace {
 
+// A long record file is read only up to the record's size, so any length will do.
+constexpr std::int64_t kAnyLength = std::numeric_limits<std::int64_t>::max();
+
 void (*interruption)() = nullptr;
+
+// Absolute paths of the record files kept for the rest of the run.
+std::vector<std::string>& KeptPaths() {
+  static std::vector<std::string> kept;
+  return kept;
+}
+
+std::string AbsolutePath(std::string_view path) {
+  std::error_code error;
+  std::filesystem::path absolute = std::filesystem::absolute(std::filesystem::path(path), error);
+  return error ? std::string(path) : absolute.lexically_normal().string();
+}
+
+void Keep(std::string_view path) {
+  std::string absolute = AbsolutePath(path);
+  auto& kept = KeptPaths();
+  if (std::find(kept.begin(), kept.end(), absolute) == kept.end()) kept.push_back(std::move(absolute));
+}
+
+bool IsKept(std::string_view path) {
+  const auto& kept = KeptPaths();
+  return std::find(kept.begin(), kept.end(), AbsolutePath(path)) != kept.end();
+}
+
+// True when something stands at path that the game must not replace.
+bool MustKeep(const std::string& path) {
+  struct stat info {};
+  if (::stat(path.c_str(), &info) != 0) return errno != ENOENT && errno != ENOTDIR;
+  bool writeBits = (info.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) != 0;
+  return !S_ISREG(info.st_mode) || !writeBits || ::faccessat(AT_FDCWD, path.c_str(), R_OK | W_OK, AT_EACCESS) != 0;
+}
 
 std::filesystem::path FolderOf(std::string_view path) {
   std::filesystem::path folder = std::filesystem::path(path).parent_path();
@@ -29,9 +69,13 @@ bool WriteAll(int fd, std::span<const std::uint8_t> bytes) {
   return true;
 }
 
-bool WriteSynced(const std::string& path, std::span<const std::uint8_t> bytes) {
-  int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+// The new copy takes the old file's permission bits, so replacing a file the
+// player made private keeps it private.
+bool WriteSynced(const std::string& path, std::span<const std::uint8_t> bytes, const std::string& replaced) {
+  int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
   if (fd < 0) return false;
+  struct stat old {};
+  if (::stat(replaced.c_str(), &old) == 0) ::fchmod(fd, old.st_mode & 07777);
   bool written = WriteAll(fd, bytes) && ::fsync(fd) == 0;
   return ::close(fd) == 0 && written;
 }
@@ -48,22 +92,43 @@ void SyncFolder(const std::filesystem::path& folder) {
 }  // namespace
 
 long ReadFilePrefix(std::string_view path, std::span<std::uint8_t> out) {
-  std::FILE* file = std::fopen(std::string(path).c_str(), "rb");
-  if (file == nullptr) return -1;
-  std::size_t count = std::fread(out.data(), 1, out.size(), file);
-  std::fclose(file);
+  OpenedFile file = OpenRegularFile(std::string(path).c_str(), kAnyLength);
+  if (file.state != FileState::Opened) {
+    if (file.state == FileState::Unusable) Keep(path);
+    return -1;
+  }
+  std::size_t count = 0;
+  while (count < out.size()) {
+    ssize_t n = ::read(file.fd, out.data() + count, out.size() - count);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      ::close(file.fd);
+      Keep(path);
+      return -1;
+    }
+    if (n == 0) break;
+    count += static_cast<std::size_t>(n);
+  }
+  ::close(file.fd);
   return static_cast<long>(count);
 }
 
 bool WriteFileSafely(std::string_view path, std::span<const std::uint8_t> bytes) {
+  if (IsKept(path)) return false;
   std::filesystem::path folder = FolderOf(path);
   std::error_code error;
   std::filesystem::create_directories(folder, error);
   if (error) return false;
 
   std::string target(path);
+  if (MustKeep(target)) {
+    Keep(path);
+    return false;
+  }
   std::string temp = target + ".tmp";
-  if (!WriteSynced(temp, bytes)) {
+  // A leftover from a crash, or anything planted there, is never written through.
+  ::unlink(temp.c_str());
+  if (!WriteSynced(temp, bytes, target)) {
     ::unlink(temp.c_str());
     return false;
   }

@@ -5,6 +5,15 @@
 // temporary file in the same folder, are flushed and synced, and only then
 // renamed over the old file, which POSIX does atomically. A crash, a full disk
 // or a folder that cannot be written therefore leaves the old file whole.
+//
+// A record file is only ever replaced when the game could read it, or when
+// nothing stood at its path. A file that exists but cannot be read (no read
+// permission, an I/O error, not a regular file: a FIFO, a folder, a device) or
+// that the player has write-protected (no write bit on the file itself, or no
+// write permission for this user) is kept as it is: the game plays on with
+// what it could read, and no later write in this run touches that path. A
+// missing, short or long file keeps its usual meaning (zeros, zero tail,
+// tail ignored and dropped at the next write).
 
 #include <cstdint>
 #include <span>
@@ -12,13 +21,15 @@
 
 // Reads up to out.size() bytes from the start of the file into out; bytes past
 // the count read are left as they were. Returns the count, or -1 when the file
-// cannot be opened.
+// is missing or cannot be read (the latter also keeps the path from every
+// later write). Never blocks on a file that is not a regular one.
 long ReadFilePrefix(std::string_view path, std::span<std::uint8_t> out);
 
 // Creates the missing folders of path, writes bytes to path + ".tmp", syncs it
 // and renames it over path. True once the new contents are in place; on false
 // the file at path is as it was and the temporary file is gone. A temporary
-// file left by a crash is simply overwritten by the next write.
+// file left by a crash is removed first. Refuses (false, nothing written) a
+// path kept by the rule above.
 bool WriteFileSafely(std::string_view path, std::span<const std::uint8_t> bytes);
 
 // Tests only: runs after the temporary file is synced and before the rename,

@@ -1,0 +1,44 @@
+#pragma once
+// Opening a file the game reads (records, settings, pictures, sounds, fonts).
+//
+// Only a regular file of a sane size is read. Anything else that stands at the
+// path (a FIFO, a device such as a link to /dev/zero, a folder, a socket) is
+// unusable, and finding that out never blocks: a FIFO is opened without
+// waiting for a writer, then refused.
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdint>
+
+// The largest picture, sound or music file the game reads: ten times the
+// largest asset it ships, far below what would stall start-up.
+inline constexpr std::int64_t kMaxAssetFileBytes = 64ll << 20;
+
+enum class FileState {
+  Opened,    // fd is open for reading, blocking as usual
+  Missing,   // nothing at the path (or a folder on the way is missing)
+  Unusable,  // something is there but cannot be read: permission, I/O error, not a regular file, too large
+};
+
+struct OpenedFile {
+  FileState state = FileState::Missing;
+  int fd = -1;  // owned by the caller when state is Opened
+  std::int64_t size = 0;
+};
+
+inline OpenedFile OpenRegularFile(const char* path, std::int64_t maxBytes) {
+  int fd = ::open(path, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) return {errno == ENOENT || errno == ENOTDIR ? FileState::Missing : FileState::Unusable};
+  struct stat info {};
+  int flags = 0;
+  bool usable = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size <= maxBytes &&
+                (flags = ::fcntl(fd, F_GETFL)) != -1 && ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != -1;
+  if (!usable) {
+    ::close(fd);
+    return {FileState::Unusable};
+  }
+  return {FileState::Opened, fd, static_cast<std::int64_t>(info.st_size)};
+}
