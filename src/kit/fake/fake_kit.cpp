@@ -2,8 +2,9 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <fstream>
 #include <limits>
+
+#include "kit/regular_file.h"
 
 namespace fake {
 namespace {
@@ -22,21 +23,37 @@ void Record(Op op, MakeCall make) {
   kit.log.push_back(std::move(call));
 }
 
-// Reads width and height from a PNG's IHDR chunk; false when the file is no PNG.
+// The real kit's limit on a picture's side; larger headers are refused unread.
+constexpr int kMaxPictureSide = 4096;
+
+// The file's first bytes; false unless it is a regular file of a sane size
+// holding at least that many bytes. Never blocks, like the real kit.
+template <std::size_t N>
+bool ReadStart(const std::string& path, unsigned char (&bytes)[N]) {
+  OpenedFile file = OpenRegularFile(path.c_str(), kMaxAssetFileBytes);
+  if (file.state != FileState::Opened) return false;
+  bool read = ::read(file.fd, bytes, N) == static_cast<ssize_t>(N);
+  ::close(file.fd);
+  return read;
+}
+
+// Reads width and height from a PNG's IHDR chunk; false when the file is no
+// PNG, or one the real kit refuses for its size.
 bool ReadPngSize(const std::string& path, int& width, int& height) {
-  std::ifstream in(path, std::ios::binary);
   unsigned char header[24];
-  if (!in.read(reinterpret_cast<char*>(header), sizeof header)) return false;
+  if (!ReadStart(path, header)) return false;
   static const unsigned char kSignature[8] = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
   for (int i = 0; i < 8; ++i) {
     if (header[i] != kSignature[i]) return false;
   }
   auto be32 = [&](int at) {
-    return (header[at] << 24) | (header[at + 1] << 16) | (header[at + 2] << 8) | header[at + 3];
+    return (std::uint32_t{header[at]} << 24) | (std::uint32_t{header[at + 1]} << 16) |
+           (std::uint32_t{header[at + 2]} << 8) | header[at + 3];
   };
-  width = be32(16);
-  height = be32(20);
-  return width > 0 && height > 0;
+  if (be32(16) == 0 || be32(20) == 0 || be32(16) > kMaxPictureSide || be32(20) > kMaxPictureSide) return false;
+  width = static_cast<int>(be32(16));
+  height = static_cast<int>(be32(20));
+  return true;
 }
 
 bool FindImage(std::string_view path, int& width, int& height) {
@@ -51,8 +68,9 @@ bool FindImage(std::string_view path, int& width, int& height) {
 }
 
 bool FileExists(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return in.good();
+  OpenedFile file = OpenRegularFile(path.c_str(), kMaxAssetFileBytes);
+  if (file.state == FileState::Opened) ::close(file.fd);
+  return file.state == FileState::Opened;
 }
 
 bool ValidSound(int handle) {

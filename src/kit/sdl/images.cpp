@@ -2,6 +2,7 @@
 // texture, so the cells cut from a sheet share its texture.
 
 #include <algorithm>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -89,19 +90,27 @@ void ReleaseImages() {
 
 using kitsdl::State;
 
-int KitLoadImage(std::string_view path, int) {
+// Out of memory, a loader fails like one given an unreadable file: room in
+// the tables is made before the texture exists, so nothing leaks.
+int KitLoadImage(std::string_view path, int) try {
+  kitsdl::textures.reserve(kitsdl::textures.size() + 1);
+  kitsdl::handles.reserve(kitsdl::handles.size() + 1);
   int width = 0, height = 0;
   SDL_Texture* texture = kitsdl::LoadTexture(path, width, height);
   if (texture == nullptr) return -1;
   return kitsdl::AddHandle(kitsdl::AddTexture(texture), {0, 0, width, height});
+} catch (const std::bad_alloc&) {
+  return -1;
 }
 
 int KitLoadImageCells(std::string_view path, int count, int columns, int rows, int cellWidth, int cellHeight,
-                      int* handles, int) {
+                      int* handles, int) try {
   for (int i = 0; i < count; ++i) handles[i] = -1;
   if (count <= 0 || columns <= 0 || rows <= 0 || cellWidth <= 0 || cellHeight <= 0 || count > columns * rows) {
     return -1;
   }
+  kitsdl::textures.reserve(kitsdl::textures.size() + 1);
+  kitsdl::handles.reserve(kitsdl::handles.size() + static_cast<std::size_t>(count));
   int width = 0, height = 0;
   SDL_Texture* texture = kitsdl::LoadTexture(path, width, height);
   if (texture == nullptr) return -1;
@@ -115,6 +124,8 @@ int KitLoadImageCells(std::string_view path, int count, int columns, int rows, i
     handles[i] = kitsdl::AddHandle(shared, cell);
   }
   return 0;
+} catch (const std::bad_alloc&) {
+  return -1;
 }
 
 int KitImageSize(int handle, int& width, int& height) {
@@ -148,7 +159,7 @@ int KitDrawImage(int x, int y, int handle, int transparent) {
   return kitsdl::Draw(kitsdl::textures[image.texture], image.source, x, y, transparent);
 }
 
-int KitShowImageFile(int x, int y, std::string_view path, int transparent) {
+int KitShowImageFile(int x, int y, std::string_view path, int transparent) try {
   int width = 0, height = 0;
   SDL_Texture* texture = kitsdl::LoadTexture(path, width, height);
   if (texture == nullptr) return -1;
@@ -156,4 +167,6 @@ int KitShowImageFile(int x, int y, std::string_view path, int transparent) {
   // Destroying the texture first makes the renderer carry out the queued copy.
   SDL_DestroyTexture(texture);
   return result;
+} catch (const std::bad_alloc&) {
+  return -1;
 }

@@ -2,20 +2,36 @@
 
 #include <png.h>
 
+#include <cstdio>
 #include <cstring>
+#include <new>
+
+#include "kit/regular_file.h"
 
 namespace kitsdl {
+namespace {
 
-bool DecodePngFile(const std::string& path, RgbaPicture& out) {
-  out = {};
+// Decodes from an open file; the caller closes it.
+bool Decode(std::FILE* file, RgbaPicture& out) {
   png_image image;
   std::memset(&image, 0, sizeof image);
   image.version = PNG_IMAGE_VERSION;
   // The simplified API reports every libpng error through its return value and
   // image.message; nothing is printed.
-  if (!png_image_begin_read_from_file(&image, path.c_str())) return false;
+  if (!png_image_begin_read_from_stdio(&image, file)) return false;
+  if (image.width > static_cast<png_uint_32>(kMaxPictureSide) ||
+      image.height > static_cast<png_uint_32>(kMaxPictureSide)) {
+    png_image_free(&image);
+    return false;
+  }
   image.format = PNG_FORMAT_RGBA;
-  std::vector<std::uint8_t> pixels(PNG_IMAGE_SIZE(image));
+  std::vector<std::uint8_t> pixels;
+  try {
+    pixels.resize(PNG_IMAGE_SIZE(image));
+  } catch (const std::bad_alloc&) {
+    png_image_free(&image);
+    return false;
+  }
   if (!png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr)) {
     png_image_free(&image);
     return false;
@@ -24,6 +40,22 @@ bool DecodePngFile(const std::string& path, RgbaPicture& out) {
   out.height = static_cast<int>(image.height);
   out.pixels = std::move(pixels);
   return true;
+}
+
+}  // namespace
+
+bool DecodePngFile(const std::string& path, RgbaPicture& out) {
+  out = {};
+  OpenedFile opened = OpenRegularFile(path.c_str(), kMaxAssetFileBytes);
+  if (opened.state != FileState::Opened) return false;
+  std::FILE* file = ::fdopen(opened.fd, "rb");
+  if (file == nullptr) {
+    ::close(opened.fd);
+    return false;
+  }
+  bool decoded = Decode(file, out);
+  std::fclose(file);
+  return decoded;
 }
 
 }  // namespace kitsdl

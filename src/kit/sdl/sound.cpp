@@ -8,10 +8,13 @@
 #include <SDL_mixer.h>
 #include <dlfcn.h>
 
+#include <new>
 #include <string>
 #include <vector>
 
 #include "kit/kit.h"
+#include "kit/regular_file.h"
+#include "kit/sdl/file_source.h"
 #include "kit/sdl/kit_state.h"
 #include "kit/sdl/testing_hooks.h"
 #include "kit/sdl/volume.h"
@@ -123,13 +126,20 @@ bool OpenMusicStream(const std::string& path) {
 }  // namespace testing
 }  // namespace kitsdl
 
-int KitLoadSound(std::string_view path, int, int) {
+// Only a regular file of a sane size is decoded (a FIFO or a link to /dev/zero
+// would stall start-up); out of memory, the sound fails like a missing one.
+int KitLoadSound(std::string_view path, int, int) try {
   if (!kitsdl::audioOpen) return -1;
-  Mix_Chunk* chunk = Mix_LoadWAV(std::string(path).c_str());
+  kitsdl::sounds.reserve(kitsdl::sounds.size() + 1);
+  SDL_RWops* source = kitsdl::OpenFileSource(std::string(path), kMaxAssetFileBytes);
+  if (source == nullptr) return -1;
+  Mix_Chunk* chunk = Mix_LoadWAV_RW(source, 1);
   if (chunk == nullptr) return -1;
   Mix_VolumeChunk(chunk, kitsdl::kMixFullVolume);
   kitsdl::sounds.push_back({chunk, -1});
   return static_cast<int>(kitsdl::sounds.size()) - 1;
+} catch (const std::bad_alloc&) {
+  return -1;
 }
 
 int KitSetSoundVolume(int volume, int handle) {
