@@ -127,7 +127,7 @@ int RunProgram() {
   if (StartUp(app) == -1) {
     std::fprintf(stderr, "zelvora: cannot start: %.*s\n", static_cast<int>(KitStartError().size()),
                  KitStartError().data());
-    return -1;
+    return 1;
   }
   RunMainLoop(app);
   KitShutdown();

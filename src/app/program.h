@@ -7,7 +7,8 @@ struct GameApp;
 
 inline constexpr int kFramePeriodMs = 17;
 
-// The whole run: 0 after a normal end, -1 when the kit cannot start.
+// The whole run: 0 after a normal end; 1, with one line on stderr, when the
+// kit cannot start (no display, no usable font, ...).
 int RunProgram();
 
 // Start-up up to and including BuildGame: kit set-up, settings, the optional

@@ -156,11 +156,11 @@ TEST(RunProgramTest, EscapeOnTheFirstFrameRunsCallbacksShowsNothingAndReturnsZer
   EXPECT_EQ(fake::Get().shutdowns, 1);
 }
 
-TEST(RunProgramTest, KitThatCannotStartEndsWithMinusOne) {
+TEST(RunProgramTest, KitThatCannotStartEndsWithOne) {
   testing_world::ResetWorld();
   fake::Get().startFails = true;
   testing::internal::CaptureStderr();
-  EXPECT_EQ(RunProgram(), -1);
+  EXPECT_EQ(RunProgram(), 1);
   std::string err = testing::internal::GetCapturedStderr();
   EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
   EXPECT_EQ(fake::Get().Count(fake::Op::Flip), 0);

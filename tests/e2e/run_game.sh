@@ -9,7 +9,7 @@
 #
 #   run_game.sh escape     GAME   Escape held for 100 ms on a running game ends it with 0.
 #   run_game.sh terminate  GAME   A termination request (as when the window is closed) ends it with 0.
-#   run_game.sh no-display GAME   Without a reachable display it exits with -1 and one line on stderr.
+#   run_game.sh no-display GAME   Without a reachable display it exits with 1 and one line on stderr.
 #   run_game.sh screens    GAME   Real clicks through the achievements, the configuration (whose
 #                                 apply button must write the settings file), a NORMAL game paused
 #                                 with Space and abandoned; then Escape ends it with 0.
@@ -240,7 +240,7 @@ case "$case_name" in
     [ -n "$display" ] || fail "no free display number"
     DISPLAY=$display timeout 30 "$game" >"$work/game.out" 2>"$work/game.err"
     code=$?
-    [ "$code" -eq 255 ] || fail "exit code $code, expected 255 (-1)"
+    [ "$code" -eq 1 ] || fail "exit code $code, expected 1"
     lines=$(wc -l <"$work/game.err")
     [ "$lines" -eq 1 ] || fail "$lines lines on stderr, expected exactly one"
     grep -q '[^[:space:]]' "$work/game.err" || fail "the line on stderr is empty"

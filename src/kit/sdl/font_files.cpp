@@ -4,8 +4,39 @@
 
 #include <string>
 
+#include "kit/regular_file.h"
+
 namespace kitsdl {
 namespace {
+
+// Where Debian's fonts-noto-cjk puts the default family; face 0 of each
+// collection is Noto Sans CJK JP. Used when fontconfig knows no font at all
+// (a broken or empty configuration), so the game still has its text.
+struct KnownFace {
+  const char* path;
+  bool bold;
+};
+constexpr KnownFace kDebianDefaultFaces[] = {
+    {"/usr/share/fonts/opentype/noto/NotoSansCJK-Bold.ttc", true},
+    {"/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc", false},
+};
+
+bool IsReadableFontFile(const char* path) {
+  OpenedFile file = OpenRegularFile(path, kMaxFontFileBytes);
+  if (file.state == FileState::Opened) ::close(file.fd);
+  return file.state == FileState::Opened;
+}
+
+// The bold file for a bold request when it is there, else the regular one.
+bool KnownDefaultFace(bool bold, FontFile& out) {
+  for (const KnownFace& face : kDebianDefaultFaces) {
+    if (face.bold && !bold) continue;
+    if (!IsReadableFontFile(face.path)) continue;
+    out = {face.path, 0, std::string(kDefaultFontFamily), face.bold};
+    return true;
+  }
+  return false;
+}
 
 FcConfig* config = nullptr;
 
@@ -41,7 +72,8 @@ bool Match(const std::string& family, bool bold, bool exact, FontFile& out) {
 
   bool found = false;
   FcChar8* file = nullptr;
-  if (FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch && (!exact || HasFamily(match, family))) {
+  if (FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch && (!exact || HasFamily(match, family)) &&
+      IsReadableFontFile(reinterpret_cast<const char*>(file))) {
     out.path = reinterpret_cast<const char*>(file);
     int index = 0;
     out.index = FcPatternGetInteger(match, FC_INDEX, 0, &index) == FcResultMatch ? index : 0;
@@ -66,7 +98,7 @@ bool FindFontFile(std::string_view family, bool bold, FontFile& out) {
   out = {};
   if (!family.empty() && Match(std::string(family), bold, true, out)) return true;
   const std::string fallback(kDefaultFontFamily);
-  return Match(fallback, bold, true, out) || Match(fallback, bold, false, out);
+  return Match(fallback, bold, true, out) || Match(fallback, bold, false, out) || KnownDefaultFace(bold, out);
 }
 
 void ReleaseFontConfig() {

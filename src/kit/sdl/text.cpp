@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "kit/kit.h"
+#include "kit/sdl/file_source.h"
 #include "kit/sdl/font_files.h"
 #include "kit/sdl/kit_state.h"
 #include "kit/sdl/testing_hooks.h"
@@ -72,35 +73,47 @@ const FontFile* Resolve(const std::string& name, bool bold) {
   return &resolvedFaces.back().file;
 }
 
-// The TTF font of the current request, opened on first use; nullptr when no
-// font can be opened.
-TTF_Font* CurrentFont() {
-  if (!fontDirty) return currentFont;
-  fontDirty = false;
-  currentFont = nullptr;
-  if (TTF_WasInit() == 0) return nullptr;
-  bool bold = request.thickness >= kBoldThickness;
-  const FontFile* file = Resolve(request.face, bold);
-  if (file == nullptr) return nullptr;
-  currentFamily = file->family;
-  bool syntheticBold = bold && !file->bold;
+// The open font of `file` at the requested size, opened on first use; nullptr
+// when the file cannot be opened as a font.
+TTF_Font* OpenFace(const FontFile& file, bool bold) {
+  bool syntheticBold = bold && !file.bold;
   for (const OpenFont& open : openFonts) {
-    if (open.path == file->path && open.index == file->index && open.size == request.size &&
+    if (open.path == file.path && open.index == file.index && open.size == request.size &&
         open.syntheticBold == syntheticBold) {
-      currentFont = open.font;
-      return currentFont;
+      return open.font;
     }
   }
-  TTF_Font* font = TTF_OpenFontIndex(file->path.c_str(), request.size, file->index);
+  SDL_RWops* source = OpenFileSource(file.path, kMaxFontFileBytes);
+  if (source == nullptr) return nullptr;
+  TTF_Font* font = TTF_OpenFontIndexRW(source, 1, request.size, file.index);
   if (font == nullptr) return nullptr;
   if (syntheticBold) TTF_SetFontStyle(font, TTF_STYLE_BOLD);
   if (openFonts.size() >= kOpenFonts) {
     TTF_CloseFont(openFonts.front().font);
     openFonts.erase(openFonts.begin());
   }
-  openFonts.push_back({file->path, file->index, request.size, syntheticBold, font});
-  currentFont = font;
-  return currentFont;
+  openFonts.push_back({file.path, file.index, request.size, syntheticBold, font});
+  return font;
+}
+
+// The TTF font of the current request, opened on first use. A named face
+// whose file cannot be opened gives the default face; nullptr only when no
+// font can be opened at all.
+TTF_Font* CurrentFont() {
+  if (!fontDirty) return currentFont;
+  fontDirty = false;
+  currentFont = nullptr;
+  if (TTF_WasInit() == 0) return nullptr;
+  bool bold = request.thickness >= kBoldThickness;
+  for (const std::string& face : {request.face, std::string()}) {
+    const FontFile* file = Resolve(face, bold);
+    if (file == nullptr) continue;
+    currentFont = OpenFace(*file, bold);
+    if (currentFont == nullptr) continue;
+    currentFamily = file->family;
+    return currentFont;
+  }
+  return nullptr;
 }
 
 RenderedText Render(std::string_view text, KitColour colour) {
@@ -122,6 +135,14 @@ RenderedText Render(std::string_view text, KitColour colour) {
 bool StartText(std::string& error) {
   if (TTF_Init() != 0) {
     error = TTF_GetError();
+    return false;
+  }
+  // Without any font no label can be measured or clicked; better to say so
+  // before a window opens than to show one nobody can use.
+  FontFile file;
+  if (!FindFontFile("", false, file) || OpenFace(file, false) == nullptr) {
+    error = "no usable font; install the Debian package fonts-noto-cjk";
+    TTF_Quit();
     return false;
   }
   cache = std::make_unique<TextCache>(kCachedTexts, DestroyTexture);

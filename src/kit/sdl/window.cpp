@@ -165,6 +165,13 @@ int KitStart() {
     return fail(what.c_str());
   }
 
+  // Before the window, so a machine without fonts gets a message, not a window.
+  std::string textError;
+  if (!kitsdl::StartText(textError)) {
+    SDL_SetError("%s", textError.c_str());
+    return fail("cannot draw text");
+  }
+
   Uint32 flags = SDL_WINDOW_HIDDEN;
   if (s.resizable) flags |= SDL_WINDOW_RESIZABLE;
   if (!s.windowed) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
@@ -177,11 +184,6 @@ int KitStart() {
   if (s.renderer == nullptr) return fail("cannot draw into the window");
   SDL_RenderSetLogicalSize(s.renderer, s.logicalWidth, s.logicalHeight);
 
-  std::string textError;
-  if (!kitsdl::StartText(textError)) {
-    SDL_SetError("%s", textError.c_str());
-    return fail("cannot draw text");
-  }
   kitsdl::StartSound();  // without a sound device the game runs silent
 
   SDL_StopTextInput();
