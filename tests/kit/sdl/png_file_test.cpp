@@ -5,6 +5,8 @@
 #include <fstream>
 #include <iterator>
 
+#include "kit/regular_file.h"
+#include "support/allocations.h"
 #include "support/files.h"
 
 namespace {
@@ -42,6 +44,37 @@ TEST(DecodePngFile, RejectsWhatIsNotAPng) {
     EXPECT_FALSE(kitsdl::DecodePngFile(dir.Path(name), picture)) << name;
     EXPECT_TRUE(picture.pixels.empty()) << name;
   }
+}
+
+// Files no picture of the game looks like are refused before their pixels
+// are allocated, and opening one never blocks.
+TEST(DecodePngFile, RefusesPictureBombsOversizedFilesAndWhatIsNoFile) {
+  kittest::TempDir dir;
+  ASSERT_TRUE(kittest::WritePngHeader(dir.Path("bomb.png"), 30000, 30000));
+  ASSERT_TRUE(kittest::WritePngHeader(dir.Path("wide.png"), kitsdl::kMaxPictureSide + 1, 1));
+  ASSERT_TRUE(kittest::WritePngHeader(dir.Path("tall.png"), 1, kitsdl::kMaxPictureSide + 1));
+  ASSERT_TRUE(kittest::WriteSolidPng(dir.Path("padded.png"), 8, 8, 0xFF0000FF));
+  ASSERT_TRUE(kittest::GrowSparse(dir.Path("padded.png"), kMaxAssetFileBytes + 1));
+  ASSERT_TRUE(kittest::Place(dir.Path("fifo.png"), kittest::NotAFile::Fifo));
+  ASSERT_TRUE(kittest::Place(dir.Path("folder.png"), kittest::NotAFile::Folder));
+  ASSERT_TRUE(kittest::Place(dir.Path("zero.png"), kittest::NotAFile::LinkToDevZero));
+  for (const char* name : {"bomb.png", "wide.png", "tall.png", "padded.png", "fifo.png", "folder.png", "zero.png"}) {
+    kitsdl::RgbaPicture picture;
+    kittest::ResetLargestAllocation();
+    EXPECT_FALSE(kitsdl::DecodePngFile(dir.Path(name), picture)) << name;
+    EXPECT_TRUE(picture.pixels.empty()) << name;
+    EXPECT_LT(kittest::LargestAllocation(), std::size_t{1} << 20) << name;
+  }
+}
+
+TEST(DecodePngFile, TakesPicturesUpToTheLimits) {
+  kittest::TempDir dir;
+  ASSERT_TRUE(kittest::WriteSolidPng(dir.Path("edge.png"), kitsdl::kMaxPictureSide, 2, 0x00FF00FF));
+  ASSERT_TRUE(kittest::GrowSparse(dir.Path("edge.png"), kMaxAssetFileBytes));
+  kitsdl::RgbaPicture picture;
+  ASSERT_TRUE(kitsdl::DecodePngFile(dir.Path("edge.png"), picture));
+  EXPECT_EQ(picture.width, kitsdl::kMaxPictureSide);
+  EXPECT_EQ(picture.height, 2);
 }
 
 }  // namespace

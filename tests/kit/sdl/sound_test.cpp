@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "kit/kit.h"
+#include "kit/regular_file.h"
 #include "kit/sdl/testing_hooks.h"
 #include "support/files.h"
 #include "support/window_fixture.h"
@@ -36,6 +37,20 @@ TEST_F(SoundTest, FilesThatAreNoSoundGiveNoHandle) {
   for (const char* name : {"garbage.wav", "empty.mp3", "fake.wav", "missing.wav"}) {
     EXPECT_EQ(KitLoadSound(dir.Path(name), 3, -1), -1) << name;
   }
+}
+
+// A sound file that never ends, cannot be opened without a writer, or is far
+// larger than any sound of the game is refused at once, like a missing one.
+TEST_F(SoundTest, OnlyRegularFilesOfASaneSizeAreDecoded) {
+  ASSERT_TRUE(kittest::Place(dir.Path("fifo.wav"), kittest::NotAFile::Fifo));
+  ASSERT_TRUE(kittest::Place(dir.Path("zero.mp3"), kittest::NotAFile::LinkToDevZero));
+  ASSERT_TRUE(kittest::Place(dir.Path("folder.wav"), kittest::NotAFile::Folder));
+  ASSERT_TRUE(kittest::WriteWav(dir.Path("padded.wav"), 0.1));
+  ASSERT_TRUE(kittest::GrowSparse(dir.Path("padded.wav"), kMaxAssetFileBytes + 1));
+  for (const char* name : {"fifo.wav", "zero.mp3", "folder.wav", "padded.wav"}) {
+    EXPECT_EQ(KitLoadSound(dir.Path(name), 3, -1), -1) << name;
+  }
+  EXPECT_GE(LoadWav("whole.wav", 0.1), 0) << "a usable file still loads";
 }
 
 TEST_F(SoundTest, VolumeReachesTheHandle) {

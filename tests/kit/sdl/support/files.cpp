@@ -2,7 +2,9 @@
 
 #include <lame/lame.h>
 #include <png.h>
+#include <sys/stat.h>
 #include <unistd.h>
+#include <zlib.h>
 
 #include <cmath>
 #include <cstring>
@@ -29,6 +31,17 @@ void Put16(std::string& out, std::uint16_t v) {
 void Put32(std::string& out, std::uint32_t v) {
   Put16(out, static_cast<std::uint16_t>(v & 0xFFFF));
   Put16(out, static_cast<std::uint16_t>(v >> 16));
+}
+void PutBig32(std::string& out, std::uint32_t v) {
+  for (int shift = 24; shift >= 0; shift -= 8) out += static_cast<char>((v >> shift) & 0xFF);
+}
+
+void PutChunk(std::string& png, const std::string& type, const std::string& data) {
+  PutBig32(png, static_cast<std::uint32_t>(data.size()));
+  std::string body = type + data;
+  png += body;
+  PutBig32(png, static_cast<std::uint32_t>(
+                    crc32(0, reinterpret_cast<const Bytef*>(body.data()), static_cast<uInt>(body.size()))));
 }
 
 }  // namespace
@@ -112,6 +125,31 @@ bool WriteBytes(const std::string& path, const std::string& bytes) {
   std::ofstream out(path, std::ios::binary);
   out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
   return static_cast<bool>(out);
+}
+
+
+
+bool WritePngHeader(const std::string& path, std::uint32_t width, std::uint32_t height) {
+  std::string png = "\x89PNG\r\n\x1a\n";
+  std::string header;
+  PutBig32(header, width);
+  PutBig32(header, height);
+  header += std::string("\x08\x06\x00\x00\x00", 5);  // 8-bit RGBA, no interlace
+  PutChunk(png, "IHDR", header);
+  PutChunk(png, "IDAT", std::string("\x78\x01\x01\x00\x00\xff\xff\x00\x00\x00\x01", 11));
+  PutChunk(png, "IEND", "");
+  return WriteBytes(path, png);
+}
+
+bool GrowSparse(const std::string& path, std::int64_t bytes) { return ::truncate(path.c_str(), bytes) == 0; }
+
+bool Place(const std::string& path, NotAFile what) {
+  switch (what) {
+    case NotAFile::Fifo: return ::mkfifo(path.c_str(), 0644) == 0;
+    case NotAFile::Folder: return ::mkdir(path.c_str(), 0755) == 0;
+    case NotAFile::LinkToDevZero: return ::symlink("/dev/zero", path.c_str()) == 0;
+  }
+  return false;
 }
 
 }  // namespace kittest

@@ -31,4 +31,14 @@ bool WriteWav(const std::string& path, double seconds);
 bool WriteMp3(const std::string& path, double seconds);
 bool WriteBytes(const std::string& path, const std::string& bytes);
 
+// A PNG whose header claims width x height over a body of a few bytes, as a
+// damaged or hostile file can: decoding it whole would take width x height x 4.
+bool WritePngHeader(const std::string& path, std::uint32_t width, std::uint32_t height);
+// Extends the file with a hole up to `bytes`, keeping what it holds.
+bool GrowSparse(const std::string& path, std::int64_t bytes);
+
+// What can stand at a path in place of a readable file.
+enum class NotAFile { Fifo, Folder, LinkToDevZero };
+bool Place(const std::string& path, NotAFile what);
+
 }  // namespace kittest
