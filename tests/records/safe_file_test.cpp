@@ -157,4 +157,33 @@ TEST_F(SafeFileTest, MissingFoldersAreCreated) {
   }
 }
 
+// What a crash or another program may leave where the temporary copy goes is
+// never written through: a link there still points at an untouched file.
+TEST_F(SafeFileTest, StaleTemporaryLinkIsNotFollowed) {
+  for (const RecordFile& file : kRecordFiles) {
+    StartCase();
+    Bytes elsewhere = Pattern(40);
+    record_files::WriteBytes("elsewhere.bin", elsewhere);
+    std::filesystem::create_directories(std::filesystem::path(file.path).parent_path());
+    std::filesystem::create_symlink(std::filesystem::absolute("elsewhere.bin"), TempPathOf(file));
+    file.write();
+    EXPECT_EQ(record_files::ReadBytes("elsewhere.bin"), elsewhere) << file.name;
+    EXPECT_EQ(record_files::ReadBytes(file.path), Bytes(file.size, 0)) << file.name;
+  }
+}
+
+// A player who made a record private keeps it private across writes.
+TEST_F(SafeFileTest, ReplacementKeepsThePermissionBits) {
+  for (const RecordFile& file : kRecordFiles) {
+    StartCase();
+    record_files::WriteBytes(file.path, Pattern(file.size));
+    std::filesystem::permissions(file.path, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+    file.write();
+    EXPECT_EQ(record_files::ReadBytes(file.path), Bytes(file.size, 0)) << file.name;
+    EXPECT_EQ(std::filesystem::status(file.path).permissions(),
+              std::filesystem::perms::owner_read | std::filesystem::perms::owner_write)
+        << file.name;
+  }
+}
+
 }  // namespace

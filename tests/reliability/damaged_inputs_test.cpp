@@ -28,6 +28,7 @@
 #include "records/safe_file.h"
 #include "records/save_record.h"
 #include "settings/config.h"
+#include "support/player_session.h"
 #include "support/screens_helpers.h"
 #include "support/world.h"
 
@@ -328,84 +329,10 @@ class FullDisk {
 
 // --- A player's session ----------------------------------------------------
 
-// The volume step the player picks on the configuration screen.
-constexpr int kChosenStep = 12;
-
-// What the session saw; nothing is asserted while a case's writes may fail,
-// since a failing write could swallow the report.
-struct Session {
-  int startUp = -1;
-  int refused = 0;
-  bool gameBegan = false;
-  bool gameEnded = false;
-  bool titleAfterGame = false;
-  bool titleAfterConfig = false;
-};
-
-bool Active(SceneId id) { return SceneOf(id).active == 1; }
-
-// Clicks the part of the object that lies on the screen, as a player would;
-// an object wholly off the screen cannot be clicked.
-void ClickWhatShows(SceneId id, std::string_view name) {
-  const Scene& scene = SceneOf(id);
-  const SceneObject& object = FindObject(SceneOf(id), name);
-  const double left = std::max(0.0, scene.x + static_cast<double>(object.x));
-  const double top = std::max(0.0, scene.y + static_cast<double>(object.y));
-  const double right = std::min(799.0, scene.x + static_cast<double>(object.x) + object.asset->width);
-  const double bottom = std::min(599.0, scene.y + static_cast<double>(object.y) + object.asset->height);
-  if (left > right || top > bottom) return;
-  testing_world::ClickAt(static_cast<int>((left + right) / 2), static_cast<int>((top + bottom) / 2));
-}
-
-// Aims at the first piece in the air and shoots every other frame; ten frames
-// make a second of the game's clock, so a game takes some 1 200 frames.
-void PlayToTheRanking() {
-  fake::Kit& kit = fake::Get();
-  for (int frame = 0; frame < 2000 && !Active(SceneId::Ranking); ++frame) {
-    for (const Piece& piece : Game().pieces) {
-      if (piece.active == 0) continue;
-      testing_world::MoveMouse(static_cast<int>(piece.x) + 32, static_cast<int>(piece.y) + 32);
-      break;
-    }
-    kit.buttons = frame % 2 == 0 ? kMouseLeft : 0;
-    testing_world::StepFrame();
-    kit.nowMs += 83;
-  }
-  kit.buttons = 0;
-  testing_world::StepFrame();
-}
-
-Session PlaySession(const std::vector<AssetFile>& assets) {
-  Session seen;
-  fake::Kit& kit = fake::Get();
-  kit.recording = false;
-  // A settings file may ask for the display-mode question; the player picks the window.
-  kit.onPump = [] {
-    testing_world::MoveMouse(110, 205);
-    fake::Get().buttons = kMouseLeft;
-  };
-  seen.startUp = StartUp(App());
-  kit.onPump = nullptr;
-  kit.buttons = 0;
-  if (seen.startUp != 0) return seen;
-  for (const AssetFile& file : assets) seen.refused += Refused(file) ? 1 : 0;
-
-  ClickWhatShows(SceneId::Title, "menu1");
-  ClickWhatShows(SceneId::Prestart, "skip");
-  seen.gameBegan = Active(SceneId::Zelvora);
-  PlayToTheRanking();
-  seen.gameEnded = Active(SceneId::Ranking) && !Active(SceneId::Zelvora);
-  if (Active(SceneId::PopMsg)) testing_world::ClickAt(400, 300);
-  ClickWhatShows(SceneId::Ranking, "backtotitle");
-  seen.titleAfterGame = Active(SceneId::Title);
-
-  ClickWhatShows(SceneId::Title, "menu5");
-  ClickWhatShows(SceneId::Config, "se" + std::to_string(kChosenStep));
-  ClickWhatShows(SceneId::Config, "c_exe");
-  testing_world::ClickAt(400, 300, kMouseRight);  // leaves the screen wherever its buttons ended up
-  seen.titleAfterConfig = Active(SceneId::Title);
-  return seen;
-}
+using player_session::Active;
+using player_session::kChosenStep;
+using player_session::PlaySession;
+using player_session::Session;
 
 // --- The files on disk before and after -------------------------------------
 
@@ -481,13 +408,16 @@ void RunCase(const Case& c, Inputs& inputs) {
   const std::vector<AssetFile> assets = AssetFiles();
 
   Session seen;
+  int refused = 0;
   {
     FullDisk disk(c.fullDisk);
     ASSERT_EQ(disk.Active(), c.fullDisk);
-    seen = PlaySession(assets);
+    seen = PlaySession([&] {
+      for (const AssetFile& file : assets) refused += Refused(file) ? 1 : 0;
+    });
   }
   ASSERT_EQ(seen.startUp, 0);
-  EXPECT_EQ(seen.refused, inputs.refusals) << "asset files the kit refused";
+  EXPECT_EQ(refused, inputs.refusals) << "asset files the kit refused";
   EXPECT_TRUE(seen.gameBegan);
   EXPECT_TRUE(seen.gameEnded) << "the game did not reach its ranking";
   EXPECT_TRUE(seen.titleAfterGame);

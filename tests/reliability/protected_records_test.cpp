@@ -1,0 +1,193 @@
+// Record files the player protected, or that the game cannot read, are never
+// changed: each of the three record files in turn is made unreadable,
+// read-only, a FIFO, a folder or a link to /dev/zero; the game starts, a whole
+// game is played, a volume is applied on the configuration screen, and the
+// file is afterwards exactly as it was, while the other two are written as
+// usual.
+//
+// Root reads and writes past permission bits, and the tests run as root, so
+// each session runs in a child process that has dropped every capability, as
+// a player's own process would have none.
+#include <gtest/gtest.h>
+#include <linux/capability.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "records/progress.h"
+#include "records/record_files.h"
+#include "records/safe_file.h"
+#include "records/save_record.h"
+#include "settings/config.h"
+#include "support/player_session.h"
+#include "support/screens_helpers.h"
+#include "support/world.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using record_files::Bytes;
+
+enum class Protection { Unreadable, ReadOnly, Fifo, Folder, LinkToDevZero };
+
+struct ProtectionCase {
+  const char* name;
+  Protection protection;
+};
+constexpr ProtectionCase kProtections[] = {
+    {"unreadable (mode 000)", Protection::Unreadable},
+    {"read-only (mode 0444)", Protection::ReadOnly},
+    {"a FIFO", Protection::Fifo},
+    {"a folder", Protection::Folder},
+    {"a link to /dev/zero", Protection::LinkToDevZero},
+};
+
+struct RecordCase {
+  const char* name;
+  std::string_view path;
+};
+constexpr RecordCase kRecords[] = {
+    {"save", kSavePath},
+    {"stats", kStatsPath},
+    {"settings", kConfigPath},
+};
+
+// Valid records of a player with progress, written as the game writes them.
+void WriteValidRecords() {
+  SaveRecord& save = TheSaveRecord();
+  save.highScore = 4321;
+  save.highChain = 12;
+  save.hardUnlocked = 1;
+  save.endlessUnlocked = 1;
+  save.ranking[0].scores[0] = 4321;
+  save.ranking[0].chains[0] = 12;
+  save.reserved1.fill(0x5A);
+  ASSERT_TRUE(WriteFileSafely(kSavePath, SaveRecordToBytes(save)));
+  ProgressStats stats;
+  stats.gamesFinished = {3, 2, 1};
+  ASSERT_TRUE(WriteStats(stats));
+  Config config;
+  config.windowed = 1;
+  config.seVolume = 50;
+  config.bgmVolume = 50;
+  config.fontSize = 16;
+  config.fontType = 2;
+  ASSERT_TRUE(WriteFileSafely(kConfigPath, ConfigToBytes(config)));
+}
+
+void Protect(const std::string& path, Protection protection) {
+  switch (protection) {
+    case Protection::Unreadable:
+      ASSERT_EQ(::chmod(path.c_str(), 0), 0);
+      return;
+    case Protection::ReadOnly:
+      ASSERT_EQ(::chmod(path.c_str(), 0444), 0);
+      return;
+    case Protection::Fifo:
+      fs::remove(path);
+      ASSERT_EQ(::mkfifo(path.c_str(), 0644), 0);
+      return;
+    case Protection::Folder:
+      fs::remove(path);
+      fs::create_directory(path);
+      record_files::WriteBytes(fs::path(path) / "notes.txt", Bytes{'m', 'i', 'n', 'e'});
+      return;
+    case Protection::LinkToDevZero:
+      fs::remove(path);
+      fs::create_symlink("/dev/zero", path);
+      return;
+  }
+}
+
+// What stands at a path, as far as the game could change it: its kind, its
+// permission bits and, for a regular file, a link or a folder, its contents.
+struct Fingerprint {
+  fs::file_type type = fs::file_type::not_found;
+  fs::perms perms = fs::perms::none;
+  Bytes contents;
+  std::string linkTarget;
+  std::vector<std::string> entries;
+  bool operator==(const Fingerprint&) const = default;
+};
+
+Fingerprint TakeFingerprint(const std::string& path) {
+  Fingerprint print;
+  fs::file_status status = fs::symlink_status(path);
+  print.type = status.type();
+  print.perms = status.permissions();
+  if (print.type == fs::file_type::regular) {
+    // The parent reads as root, past a mode of 000.
+    print.contents = record_files::ReadBytes(path);
+  } else if (print.type == fs::file_type::symlink) {
+    print.linkTarget = fs::read_symlink(path).string();
+  } else if (print.type == fs::file_type::directory) {
+    for (const auto& entry : fs::directory_iterator(path)) print.entries.push_back(entry.path().filename());
+    std::sort(print.entries.begin(), print.entries.end());
+  }
+  return print;
+}
+
+// Leaves the process without capabilities, so permission bits bind it.
+bool DropCapabilities() {
+  __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
+  __user_cap_data_struct data[2] = {};
+  return ::syscall(SYS_capset, &header, data) == 0;
+}
+
+constexpr int kNoCapabilityDrop = 90;
+constexpr int kSessionNotWhole = 91;
+
+// Runs the player's session in a child without capabilities; its exit code.
+int PlayInUnprivilegedChild() {
+  pid_t child = ::fork();
+  if (child == 0) {
+    if (!DropCapabilities()) ::_exit(kNoCapabilityDrop);
+    testing_world::ResetWorld();
+    player_session::Session seen = player_session::PlaySession();
+    ::_exit(seen.Whole() ? 0 : kSessionNotWhole);
+  }
+  int status = 0;
+  if (child < 0 || ::waitpid(child, &status, 0) != child) return -1;
+  return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+TEST(ProtectedRecordsTest, AFileTheGameCannotReadOrThePlayerProtectedIsNeverChanged) {
+  for (const RecordCase& record : kRecords) {
+    for (const ProtectionCase& protection : kProtections) {
+      SCOPED_TRACE(std::string(record.name) + " file " + protection.name);
+      screens_testing::ScratchFolder folder;
+      testing_world::ResetWorld();
+      ASSERT_NO_FATAL_FAILURE(WriteValidRecords());
+      const std::string path(record.path);
+      ASSERT_NO_FATAL_FAILURE(Protect(path, protection.protection));
+
+      std::vector<Fingerprint> before;
+      for (const RecordCase& r : kRecords) before.push_back(TakeFingerprint(std::string(r.path)));
+
+      ASSERT_EQ(PlayInUnprivilegedChild(), 0) << "the game did not start, play a whole game and apply a setting";
+
+      for (std::size_t i = 0; i < std::size(kRecords); ++i) {
+        const std::string other(kRecords[i].path);
+        Fingerprint after = TakeFingerprint(other);
+        if (other == path) {
+          EXPECT_EQ(after, before[i]) << "the protected file changed";
+        } else {
+          EXPECT_EQ(after.type, fs::file_type::regular) << other;
+          EXPECT_NE(after.contents, before[i].contents) << other << ": the game did not write what it could";
+        }
+        EXPECT_FALSE(fs::exists(fs::symlink_status(other + ".tmp"))) << other << ".tmp was left behind";
+      }
+    }
+  }
+}
+
+}  // namespace
