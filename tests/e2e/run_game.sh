@@ -16,6 +16,14 @@
 #   run_game.sh soak       GAME   Random clicks through the screens and games for
 #                                 ZELVORA_SOAK_SECONDS (default 300); the game stays up, its memory
 #                                 does not grow after the first minute, and Escape ends it with 0.
+#   run_game.sh no-font    GAME   With fontconfig knowing no font and no font files on the machine (a
+#                                 private mount hides them), it exits with 1 and one line on stderr that
+#                                 names fonts-noto-cjk. Skipped (77) where mount namespaces are not allowed.
+#   run_game.sh font-fallback GAME  With fontconfig knowing no font, Debian's Noto Sans CJK files still
+#                                 give the game its text: the configuration screen's buttons answer.
+#   run_game.sh unusable-files GAME  A FIFO as the settings file, a FIFO as a picture and a link to
+#                                 /dev/zero as a sound: the game reaches its title at once, answers
+#                                 clicks, and ends with 0 on Escape; the FIFO is still a FIFO.
 #
 # Every wait has a deadline; whatever the script started is ended on the way out.
 set -u
@@ -120,10 +128,26 @@ sys.exit(0 if any(d[offset:offset + 3]) else 1)'; then
   fail "the title never appeared"
 }
 
+# A fontconfig configuration that lists no font folder at all.
+write_empty_fontconfig() {
+  cat >"$work/fonts.conf" <<XML
+<?xml version="1.0"?>
+<!DOCTYPE fontconfig SYSTEM "fonts.dtd">
+<fontconfig><cachedir>$work/fc-cache</cachedir></fontconfig>
+XML
+}
+
+# Escape held long enough for a frame to see it.
+press_escape() {
+  xdotool keydown Escape
+  sleep 0.2
+  xdotool keyup Escape
+}
+
 start_game_and_find_window() {
   mkdir -p "$work/game/data"
   cp "$game" "$work/game/zelvora"
-  ln -s "$(dirname "$game")/data/resource" "$work/game/data/resource"
+  [ -e "$work/game/data/resource" ] || ln -s "$(dirname "$game")/data/resource" "$work/game/data/resource"
   "$work/game/zelvora" >"$work/game.out" 2>"$work/game.err" &
   game_pid=$!
   window=$(timeout 30 xdotool search --sync --name '^ZELVORA_v1\.00$' 2>/dev/null | head -n 1)
@@ -227,6 +251,51 @@ case "$case_name" in
     xdotool keydown Escape
     sleep 0.2
     xdotool keyup Escape
+    finish_with 0
+    ;;
+  no-font)
+    unshare -m --propagation private true 2>/dev/null || { echo "SKIP: no mount namespaces here"; exit 77; }
+    start_xvfb
+    write_empty_fontconfig
+    FONTCONFIG_FILE="$work/fonts.conf" timeout 30 unshare -m --propagation private \
+      sh -c 'mount -t tmpfs none /usr/share/fonts && exec "$0"' "$game" >"$work/game.out" 2>"$work/game.err"
+    code=$?
+    [ "$code" -eq 1 ] || fail "exit code $code, expected 1"
+    lines=$(wc -l <"$work/game.err")
+    [ "$lines" -eq 1 ] || fail "$lines lines on stderr, expected exactly one"
+    grep -q 'fonts-noto-cjk' "$work/game.err" || fail "the line on stderr does not name fonts-noto-cjk"
+    echo "PASS: $case_name ($(cat "$work/game.err"))"
+    ;;
+  font-fallback)
+    start_xvfb
+    write_empty_fontconfig
+    write_window_settings
+    export FONTCONFIG_FILE="$work/fonts.conf"
+    start_game_and_find_window
+    wait_for_title
+    click 50 148                 # CONFIG: only a measured label can be clicked
+    click 194 190                # effects step 3: 5 %
+    click 590 302                # apply
+    [ "$(effects_volume)" -eq 5 ] || fail "the configuration screen did not answer: no text without fontconfig"
+    press_escape
+    finish_with 0
+    ;;
+  unusable-files)
+    start_xvfb
+    mkdir -p "$work/game/data"
+    cp -r "$(dirname "$game")/data/resource" "$work/game/data/resource"
+    mkfifo "$work/game/data/config.txt"
+    picture=$(find "$work/game/data/resource/gra" -name '*.png' ! -name nowloading.png | sort | head -n 1)
+    rm "$picture" && mkfifo "$picture"
+    sound=$(find "$work/game/data/resource/etc/se" -name '*.wav' | sort | head -n 1)
+    rm "$sound" && ln -s /dev/zero "$sound"
+    start_game_and_find_window
+    wait_for_title
+    click 50 148                 # CONFIG answers
+    click 590 352                # and back
+    kill -0 "$game_pid" 2>/dev/null || fail "the game ended during the clicks"
+    [ -p "$work/game/data/config.txt" ] || fail "the settings FIFO was replaced"
+    press_escape
     finish_with 0
     ;;
   no-display)
