@@ -128,6 +128,16 @@ sys.exit(0 if any(d[offset:offset + 3]) else 1)'; then
   fail "the title never appeared"
 }
 
+# The game ended with 1 and said why on exactly one line of stderr.
+expect_start_refused() {
+  local code=$1
+  [ "$code" -eq 1 ] || fail "exit code $code, expected 1"
+  local lines
+  lines=$(wc -l <"$work/game.err")
+  [ "$lines" -eq 1 ] || fail "$lines lines on stderr, expected exactly one"
+  grep -q '[^[:space:]]' "$work/game.err" || fail "the line on stderr is empty"
+}
+
 # A fontconfig configuration that lists no font folder at all.
 write_empty_fontconfig() {
   cat >"$work/fonts.conf" <<XML
@@ -259,10 +269,7 @@ case "$case_name" in
     write_empty_fontconfig
     FONTCONFIG_FILE="$work/fonts.conf" timeout 30 unshare -m --propagation private \
       sh -c 'mount -t tmpfs none /usr/share/fonts && exec "$0"' "$game" >"$work/game.out" 2>"$work/game.err"
-    code=$?
-    [ "$code" -eq 1 ] || fail "exit code $code, expected 1"
-    lines=$(wc -l <"$work/game.err")
-    [ "$lines" -eq 1 ] || fail "$lines lines on stderr, expected exactly one"
+    expect_start_refused $?
     grep -q 'fonts-noto-cjk' "$work/game.err" || fail "the line on stderr does not name fonts-noto-cjk"
     echo "PASS: $case_name ($(cat "$work/game.err"))"
     ;;
@@ -308,11 +315,7 @@ case "$case_name" in
     done
     [ -n "$display" ] || fail "no free display number"
     DISPLAY=$display timeout 30 "$game" >"$work/game.out" 2>"$work/game.err"
-    code=$?
-    [ "$code" -eq 1 ] || fail "exit code $code, expected 1"
-    lines=$(wc -l <"$work/game.err")
-    [ "$lines" -eq 1 ] || fail "$lines lines on stderr, expected exactly one"
-    grep -q '[^[:space:]]' "$work/game.err" || fail "the line on stderr is empty"
+    expect_start_refused $?
     echo "PASS: $case_name ($(cat "$work/game.err"))"
     ;;
   *)

@@ -254,29 +254,7 @@ class Inputs {
     }
   }
 
-  void WriteValidRecords() {
-    SaveRecord save;
-    save.highScore = 2500000;
-    save.highChain = 321;
-    save.ranking[0].scores = {2500000, 1800000, 900000};
-    save.ranking[0].chains = {321, 150, 80};
-    save.hardUnlocked = 1;
-    save.reserved1.fill(0x5A);
-    save.reserved3.fill(0xC3);
-    ASSERT_TRUE(WriteFileSafely(kSavePath, SaveRecordToBytes(save)));
-
-    Config config;
-    config.windowed = 1;
-    config.seVolume = 50;
-    config.bgmVolume = 50;
-    config.fontSize = 16;
-    config.fontType = 2;
-    ASSERT_TRUE(WriteFileSafely(kConfigPath, ConfigToBytes(config)));
-
-    ProgressStats stats;
-    stats.gamesFinished = {4, 2, 1};
-    ASSERT_TRUE(WriteStats(stats));
-  }
+  void WriteValidRecords() { ASSERT_NO_FATAL_FAILURE(player_session::WriteValidRecords()); }
 
   // Valid records, then one of them spoilt.
   void SpoilRecord(std::string_view path, Spoil spoil, std::size_t randomBytes = 0, std::uint32_t seed = 0) {

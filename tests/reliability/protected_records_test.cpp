@@ -61,29 +61,6 @@ constexpr RecordCase kRecords[] = {
     {"settings", kConfigPath},
 };
 
-// Valid records of a player with progress, written as the game writes them.
-void WriteValidRecords() {
-  SaveRecord& save = TheSaveRecord();
-  save.highScore = 4321;
-  save.highChain = 12;
-  save.hardUnlocked = 1;
-  save.endlessUnlocked = 1;
-  save.ranking[0].scores[0] = 4321;
-  save.ranking[0].chains[0] = 12;
-  save.reserved1.fill(0x5A);
-  ASSERT_TRUE(WriteFileSafely(kSavePath, SaveRecordToBytes(save)));
-  ProgressStats stats;
-  stats.gamesFinished = {3, 2, 1};
-  ASSERT_TRUE(WriteStats(stats));
-  Config config;
-  config.windowed = 1;
-  config.seVolume = 50;
-  config.bgmVolume = 50;
-  config.fontSize = 16;
-  config.fontType = 2;
-  ASSERT_TRUE(WriteFileSafely(kConfigPath, ConfigToBytes(config)));
-}
-
 void Protect(const std::string& path, Protection protection) {
   switch (protection) {
     case Protection::Unreadable:
@@ -166,7 +143,7 @@ TEST(ProtectedRecordsTest, AFileTheGameCannotReadOrThePlayerProtectedIsNeverChan
       SCOPED_TRACE(std::string(record.name) + " file " + protection.name);
       screens_testing::ScratchFolder folder;
       testing_world::ResetWorld();
-      ASSERT_NO_FATAL_FAILURE(WriteValidRecords());
+      ASSERT_NO_FATAL_FAILURE(player_session::WriteValidRecords());
       const std::string path(record.path);
       ASSERT_NO_FATAL_FAILURE(Protect(path, protection.protection));
 

@@ -3,12 +3,43 @@
 #include <algorithm>
 #include <string>
 
+#include <gtest/gtest.h>
+
 #include "app/program.h"
 #include "engine/scene.h"
 #include "kit/fake/fake_kit.h"
+#include "records/progress.h"
+#include "records/safe_file.h"
+#include "records/save_record.h"
+#include "settings/config.h"
 #include "support/world.h"
 
 namespace player_session {
+
+void WriteValidRecords() {
+  SaveRecord save;
+  save.highScore = 2500000;
+  save.highChain = 321;
+  save.ranking[0].scores = {2500000, 1800000, 900000};
+  save.ranking[0].chains = {321, 150, 80};
+  save.hardUnlocked = 1;
+  save.reserved1.fill(0x5A);
+  save.reserved3.fill(0xC3);
+  ASSERT_TRUE(WriteFileSafely(kSavePath, SaveRecordToBytes(save)));
+
+  Config config;
+  config.windowed = 1;
+  config.seVolume = 50;
+  config.bgmVolume = 50;
+  config.fontSize = 16;
+  config.fontType = 2;
+  ASSERT_TRUE(WriteFileSafely(kConfigPath, ConfigToBytes(config)));
+
+  ProgressStats stats;
+  stats.gamesFinished = {4, 2, 1};
+  ASSERT_TRUE(WriteStats(stats));
+}
+
 
 bool Active(SceneId id) { return SceneOf(id).active == 1; }
 

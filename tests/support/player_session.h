@@ -25,6 +25,11 @@ struct Session {
   bool Whole() const { return startUp == 0 && gameBegan && gameEnded && titleAfterGame && titleAfterConfig; }
 };
 
+// Valid save, settings and counters files of a player with progress: a
+// window without the start-up question at volumes of 50 %, and reserved save
+// bytes that are not zero. Asserts each write.
+void WriteValidRecords();
+
 bool Active(SceneId id);
 
 // Clicks the part of the object that lies on the screen, as a player would;
