@@ -12,6 +12,7 @@
 
 #include <cerrno>
 #include <cstdint>
+#include <cstdio>
 
 // The largest picture, sound or music file the game reads: ten times the
 // largest asset it ships, far below what would stall start-up.
@@ -41,4 +42,13 @@ inline OpenedFile OpenRegularFile(const char* path, std::int64_t maxBytes) {
     return {FileState::Unusable};
   }
   return {FileState::Opened, fd, static_cast<std::int64_t>(info.st_size)};
+}
+
+// The same check, as a stdio stream for reading; nullptr unless the file is usable.
+inline std::FILE* OpenRegularStream(const char* path, std::int64_t maxBytes) {
+  OpenedFile file = OpenRegularFile(path, maxBytes);
+  if (file.state != FileState::Opened) return nullptr;
+  std::FILE* stream = ::fdopen(file.fd, "rb");
+  if (stream == nullptr) ::close(file.fd);
+  return stream;
 }

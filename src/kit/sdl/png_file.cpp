@@ -46,13 +46,8 @@ bool Decode(std::FILE* file, RgbaPicture& out) {
 
 bool DecodePngFile(const std::string& path, RgbaPicture& out) {
   out = {};
-  OpenedFile opened = OpenRegularFile(path.c_str(), kMaxAssetFileBytes);
-  if (opened.state != FileState::Opened) return false;
-  std::FILE* file = ::fdopen(opened.fd, "rb");
-  if (file == nullptr) {
-    ::close(opened.fd);
-    return false;
-  }
+  std::FILE* file = OpenRegularStream(path.c_str(), kMaxAssetFileBytes);
+  if (file == nullptr) return false;
   bool decoded = Decode(file, out);
   std::fclose(file);
   return decoded;
