@@ -1,5 +1,13 @@
 #include "engine/render.h"
 
+namespace {
+
+// Every label is ringed in this, so white, grey, green and red glyphs all stand
+// out from bright pictures and effects behind them.
+constexpr KitColour kLabelEdge = 0x000000;
+
+}  // namespace
+
 int RenderObject(SceneObject& object, int offsetX, int offsetY) {
   if (object.visible == 0) return 0;
   const Asset& asset = *object.asset;
@@ -15,7 +23,7 @@ int RenderObject(SceneObject& object, int offsetX, int offsetY) {
       KitDrawImage(px, py, handle, 1);
       break;
     case AssetKind::TextLabel:
-      KitDrawText(px, py, asset.content.View(), object.textColour, 0);
+      KitDrawText(px, py, asset.content.View(), object.textColour, kLabelEdge);
       break;
     case AssetKind::OneShotSound:
       if (KitIsSoundPlaying(handle) == 1) KitStopSound(handle);

@@ -93,6 +93,8 @@ int KitSetFontSize(int pixels);
 int KitSetFontType(int type);      // 0 plain, 2 anti-aliased
 int KitSetFontThickness(int thickness);
 int KitTextWidth(std::string_view text, int vertical);  // pixel width in the current font
+// Glyphs in `colour` with their top-left at (x, y), ringed by a one-pixel
+// outline in `edgeColour` that reaches one pixel past them on every side.
 int KitDrawText(int x, int y, std::string_view text, KitColour colour, KitColour edgeColour);
 
 // --- Sound ----------------------------------------------------------------

@@ -5,6 +5,7 @@
 #include <memory>
 #include <vector>
 
+#include "support/contrast.h"
 #include "support/world.h"
 
 namespace {
@@ -87,6 +88,26 @@ TEST_F(RenderTest, PositionsAreTruncatedTowardZeroAndOffsetByTheScene) {
   EXPECT_EQ(texts[0].x, 110);
   EXPECT_EQ(texts[0].y, 50);
   EXPECT_EQ(texts[0].text, "hi");
+}
+
+// Labels are drawn over bright pictures and effects; the kit rings each in its
+// edge colour, which must stand out from every glyph colour the screens use.
+TEST_F(RenderTest, LabelsAskForAnOutlineThatContrastsWithTheirGlyphs) {
+  const KitColour glyphColours[] = {KitColor(255, 255, 255), KitColor(127, 127, 127), KitColor(0, 255, 0),
+                                    KitColor(255, 0, 0)};
+  RegisterLabel("label", "+100");
+  SceneObject& o = scene->objectPool[0];
+  InitObject(o, "t", FindLabel("label"));
+  for (KitColour glyph : glyphColours) {
+    o.textColour = glyph;
+    fake::Get().ClearLog();
+    RenderObject(o, 0, 0);
+    auto texts = fake::Get().Calls(fake::Op::DrawText);
+    ASSERT_EQ(texts.size(), 1u);
+    EXPECT_EQ(texts[0].colour, glyph);
+    EXPECT_GE(contrast::Ratio(texts[0].colour, texts[0].edgeColour), contrast::kReadable)
+        << std::hex << "glyphs " << glyph << ", edge " << texts[0].edgeColour;
+  }
 }
 
 TEST_F(RenderTest, OneShotRestartsWhileLoopStartsOnce) {

@@ -197,12 +197,16 @@ void DrawFeverOverlay(Canvas& c) {
   art::StarField(c, 77, 60, 30, 590, 1.0f);
 }
 
+// The veil behind the achievements, configuration and pause rows. Grey text
+// (127) needs 4.5:1 against what shows through, so even a white pixel under it
+// must come out no lighter than about 22 of 255: at least 95 % cover
+// everywhere, a little more towards the corners and along the stripes.
 void DrawBlackBack(Canvas& c) {
   const Pen pen(c);
   pen.Fill({0, 0, 800, 600}, [](Vec2) { return -1.0f; }, [](Vec2 p, float) {
     const float r = Length(Vec2{(p.x - 400) / 400, (p.y - 300) / 300});
-    const float stripe = std::fmod(p.x + p.y, 12.0f) < 6 ? 0.02f : 0.0f;
-    return WithAlpha(Hex(0x04061a), 0.74f + 0.14f * SmoothStep(0.6f, 1.4f, r) + stripe);
+    const float stripe = std::fmod(p.x + p.y, 12.0f) < 6 ? 0.015f : 0.0f;
+    return WithAlpha(Hex(0x04061a), 0.952f + 0.03f * SmoothStep(0.6f, 1.4f, r) + stripe);
   });
 }
 

@@ -287,8 +287,10 @@ int KitSetFontThickness(int thickness) {
   return 0;
 }
 int KitTextWidth(std::string_view text, int) { return Get().WidthOf(text); }
-int KitDrawText(int x, int y, std::string_view text, KitColour colour, KitColour) {
-  fake::Record(Op::DrawText, [&] { return Call{.x = x, .y = y, .colour = colour, .text = std::string(text)}; });
+int KitDrawText(int x, int y, std::string_view text, KitColour colour, KitColour edgeColour) {
+  fake::Record(Op::DrawText, [&] {
+    return Call{.x = x, .y = y, .colour = colour, .edgeColour = edgeColour, .text = std::string(text)};
+  });
   return 0;
 }
 

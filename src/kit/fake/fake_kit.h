@@ -52,6 +52,7 @@ struct Call {
   int handle = -1;       // image or sound handle
   int value = 0;         // volume, flag, size, ...
   KitColour colour = 0;  // text colour
+  KitColour edgeColour = 0;  // text outline colour
   std::string text = {};  // text, path or face name
 };
 

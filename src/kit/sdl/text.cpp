@@ -1,9 +1,11 @@
 // Text in the default font: faces found through fontconfig, drawn with SDL_ttf,
 // rendered strings kept in a TextCache so a label is rasterised once, not
-// every frame.
+// every frame. Every string is drawn with a one-pixel outline in its edge
+// colour, so light glyphs stay readable on light pictures.
 
 #include <SDL_ttf.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -23,6 +25,7 @@ constexpr int kPlainType = 0;      // solid glyphs; every other type is anti-ali
 constexpr int kBoldThickness = 7;  // thickness from here up draws bold
 constexpr std::size_t kCachedTexts = 512;
 constexpr std::size_t kOpenFonts = 8;
+constexpr int kEdge = 1;  // outline width in pixels around the glyphs
 
 struct FontRequest {
   std::string face;  // as the game named it; empty for the default face
@@ -116,17 +119,76 @@ TTF_Font* CurrentFont() {
   return nullptr;
 }
 
-RenderedText Render(std::string_view text, KitColour colour) {
+Uint32 Pixel(const SDL_Surface* surface, int x, int y) {
+  return static_cast<const Uint32*>(surface->pixels)[y * (surface->pitch / 4) + x];
+}
+
+// The glyphs laid over their outline in a new ARGB surface kEdge pixels larger
+// on every side, glyphs at (kEdge, kEdge). The outline is the glyphs' coverage
+// grown by kEdge pixels, so it follows anti-aliased edges too; glyph colours
+// are kept as rendered.
+SDL_Surface* Outline(SDL_Surface* rendered, KitColour edge) {
+  const int w = rendered->w, h = rendered->h;
+  // Copied without blending: alpha comes across as rendered, and a solid
+  // rendering's colour key leaves its background at alpha 0 (new surfaces are zeroed).
+  SDL_Surface* glyphs = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+  if (glyphs == nullptr) return nullptr;
+  SDL_SetSurfaceBlendMode(rendered, SDL_BLENDMODE_NONE);
+  SDL_Surface* out = nullptr;
+  if (SDL_BlitSurface(rendered, nullptr, glyphs, nullptr) == 0) {
+    out = SDL_CreateRGBSurfaceWithFormat(0, w + 2 * kEdge, h + 2 * kEdge, 32, SDL_PIXELFORMAT_ARGB8888);
+  }
+  if (out == nullptr) {
+    SDL_FreeSurface(glyphs);
+    return nullptr;
+  }
+  const Uint32 edgeRgb = edge & 0xFFFFFFu;
+  for (int y = 0; y < out->h; ++y) {
+    Uint32* row = static_cast<Uint32*>(out->pixels) + y * (out->pitch / 4);
+    for (int x = 0; x < out->w; ++x) {
+      const int gx = x - kEdge, gy = y - kEdge;  // this pixel in glyph coordinates
+      Uint32 glyph = gx >= 0 && gx < w && gy >= 0 && gy < h ? Pixel(glyphs, gx, gy) : 0;
+      Uint32 ring = 0;  // the outline's coverage: the strongest glyph coverage within kEdge pixels
+      for (int ny = std::max(gy - kEdge, 0); ny <= std::min(gy + kEdge, h - 1); ++ny) {
+        for (int nx = std::max(gx - kEdge, 0); nx <= std::min(gx + kEdge, w - 1); ++nx) {
+          ring = std::max(ring, Pixel(glyphs, nx, ny) >> 24);
+        }
+      }
+      // Glyph over outline, straight alpha: a = g + r (1 - g).
+      const Uint32 g = glyph >> 24;
+      const Uint32 under = ring * (255 - g);  // outline weight, scaled by 255
+      const Uint32 a255 = g * 255 + under;
+      if (a255 == 0) {
+        row[x] = 0;
+        continue;
+      }
+      Uint32 pixel = (a255 / 255) << 24;
+      for (int shift = 0; shift < 24; shift += 8) {
+        const Uint32 mixed = (((glyph >> shift) & 0xFF) * g * 255 + ((edgeRgb >> shift) & 0xFF) * under) / a255;
+        pixel |= mixed << shift;
+      }
+      row[x] = pixel;
+    }
+  }
+  SDL_FreeSurface(glyphs);
+  return out;
+}
+
+// The text as one texture: glyphs in `colour` over their outline in `edge`.
+RenderedText Render(std::string_view text, KitColour colour, KitColour edge) {
   TTF_Font* font = CurrentFont();
   SDL_Renderer* renderer = State().renderer;
   if (font == nullptr || renderer == nullptr) return {};
   scratch.assign(text);
   SDL_Color fg{static_cast<Uint8>(colour >> 16), static_cast<Uint8>(colour >> 8), static_cast<Uint8>(colour), 255};
-  SDL_Surface* surface = request.type == kPlainType ? TTF_RenderUTF8_Solid(font, scratch.c_str(), fg)
-                                                    : TTF_RenderUTF8_Blended(font, scratch.c_str(), fg);
-  if (surface == nullptr) return {};
-  RenderedText rendered{SDL_CreateTextureFromSurface(renderer, surface), surface->w, surface->h};
-  SDL_FreeSurface(surface);
+  SDL_Surface* glyphs = request.type == kPlainType ? TTF_RenderUTF8_Solid(font, scratch.c_str(), fg)
+                                                   : TTF_RenderUTF8_Blended(font, scratch.c_str(), fg);
+  if (glyphs == nullptr) return {};
+  SDL_Surface* outlined = Outline(glyphs, edge);
+  SDL_FreeSurface(glyphs);
+  if (outlined == nullptr) return {};
+  RenderedText rendered{SDL_CreateTextureFromSurface(renderer, outlined), outlined->w, outlined->h};
+  SDL_FreeSurface(outlined);
   return rendered;
 }
 
@@ -223,20 +285,25 @@ int KitTextWidth(std::string_view text, int) {
   return width;
 }
 
-// The font types the game uses have no outline, so the edge colour is not drawn.
-int KitDrawText(int x, int y, std::string_view text, KitColour colour, KitColour) {
+// A string is rasterised on its first draw in a font, colour and edge colour
+// and then reused from the cache; a font change or eviction is what makes it
+// render again. The outline reaches kEdge pixels past the glyphs' box, so the
+// texture is drawn that much up and left of (x, y) to keep the glyphs in place.
+int KitDrawText(int x, int y, std::string_view text, KitColour colour, KitColour edgeColour) {
   SDL_Renderer* renderer = kitsdl::State().renderer;
   if (renderer == nullptr || kitsdl::cache == nullptr) return -1;
   if (text.empty()) return 0;
   colour &= 0xFFFFFFu;
-  const kitsdl::RenderedText* rendered = kitsdl::cache->Find(kitsdl::fontState, colour, text);
+  edgeColour &= 0xFFFFFFu;
+  const kitsdl::RenderedText* rendered = kitsdl::cache->Find(kitsdl::fontState, colour, edgeColour, text);
   // A text that renders to nothing is cached too, so it is not tried every frame.
   if (rendered == nullptr) {
-    rendered = kitsdl::cache->Insert(kitsdl::fontState, colour, text, kitsdl::Render(text, colour));
+    rendered = kitsdl::cache->Insert(kitsdl::fontState, colour, edgeColour, text,
+                                     kitsdl::Render(text, colour, edgeColour));
   }
   auto* texture = static_cast<SDL_Texture*>(rendered->texture);
   if (texture == nullptr) return -1;
   kitsdl::ApplyDrawState(texture, true);
-  SDL_Rect target{x, y, rendered->width, rendered->height};
+  SDL_Rect target{x - kitsdl::kEdge, y - kitsdl::kEdge, rendered->width, rendered->height};
   return SDL_RenderCopy(renderer, texture, nullptr, &target) == 0 ? 0 : -1;
 }

@@ -10,18 +10,19 @@ TextCache::TextCache(std::size_t capacity, Release release) : slots_(capacity > 
 
 TextCache::~TextCache() { Clear(); }
 
-std::size_t TextCache::Hash(std::uint64_t fontState, std::uint32_t colour, std::string_view text) {
+std::size_t TextCache::Hash(std::uint64_t fontState, std::uint32_t colour, std::uint32_t edge, std::string_view text) {
   std::size_t h = std::hash<std::string_view>{}(text);
   h ^= std::hash<std::uint64_t>{}(fontState) + 0x9E3779B97F4A7C15ull + (h << 6) + (h >> 2);
-  h ^= std::hash<std::uint32_t>{}(colour) + 0x9E3779B97F4A7C15ull + (h << 6) + (h >> 2);
+  h ^= std::hash<std::uint64_t>{}((std::uint64_t{edge} << 32) | colour) + 0x9E3779B97F4A7C15ull + (h << 6) + (h >> 2);
   return h;
 }
 
-const RenderedText* TextCache::Find(std::uint64_t fontState, std::uint32_t colour, std::string_view text) {
-  auto [first, last] = index_.equal_range(Hash(fontState, colour, text));
+const RenderedText* TextCache::Find(std::uint64_t fontState, std::uint32_t colour, std::uint32_t edge,
+                                    std::string_view text) {
+  auto [first, last] = index_.equal_range(Hash(fontState, colour, edge, text));
   for (auto it = first; it != last; ++it) {
     Slot& slot = slots_[it->second];
-    if (slot.fontState == fontState && slot.colour == colour && slot.text == text) {
+    if (slot.fontState == fontState && slot.colour == colour && slot.edge == edge && slot.text == text) {
       Unlink(it->second);
       PushNewest(it->second);
       ++hits_;
@@ -32,8 +33,8 @@ const RenderedText* TextCache::Find(std::uint64_t fontState, std::uint32_t colou
   return nullptr;
 }
 
-const RenderedText* TextCache::Insert(std::uint64_t fontState, std::uint32_t colour, std::string_view text,
-                                      RenderedText rendered) {
+const RenderedText* TextCache::Insert(std::uint64_t fontState, std::uint32_t colour, std::uint32_t edge,
+                                      std::string_view text, RenderedText rendered) {
   int at;
   if (size_ < slots_.size()) {
     at = static_cast<int>(size_++);
@@ -44,8 +45,9 @@ const RenderedText* TextCache::Insert(std::uint64_t fontState, std::uint32_t col
   Slot& slot = slots_[at];
   slot.fontState = fontState;
   slot.colour = colour;
+  slot.edge = edge;
   slot.text.assign(text);
-  slot.hash = Hash(fontState, colour, text);
+  slot.hash = Hash(fontState, colour, edge, text);
   slot.rendered = rendered;
   index_.emplace(slot.hash, at);
   PushNewest(at);

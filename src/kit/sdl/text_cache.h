@@ -1,10 +1,12 @@
 #pragma once
 // A bounded cache of rendered strings, least recently used out first.
 //
-// Key: (font state, colour, text). The font state is a number the text module
-// changes whenever the face, size, type or thickness changes, so a font change
-// invalidates every older rendering without a flush: they are never found
-// again and age out. The cache owns the textures it holds and gives each one
+// Key: (font state, glyph colour, edge colour, text). The font state is a
+// number the text module changes whenever the face, size, type or thickness
+// changes, so a font change invalidates every older rendering without a flush:
+// they are never found again and age out. A rendering holds the glyphs and
+// their outline, so the same text in another glyph or edge colour is another
+// entry. The cache owns the textures it holds and gives each one
 // back through `release` when it is evicted or cleared.
 //
 // Find allocates nothing; Insert may (it runs when a string is rasterised,
@@ -35,11 +37,11 @@ class TextCache {
   TextCache& operator=(const TextCache&) = delete;
 
   // The cached rendering, or nullptr. A hit becomes the most recently used entry.
-  const RenderedText* Find(std::uint64_t fontState, std::uint32_t colour, std::string_view text);
+  const RenderedText* Find(std::uint64_t fontState, std::uint32_t colour, std::uint32_t edge, std::string_view text);
   // Takes ownership of `rendered`; evicts the least recently used entry when full.
   // The key must not be cached already.
-  const RenderedText* Insert(std::uint64_t fontState, std::uint32_t colour, std::string_view text,
-                             RenderedText rendered);
+  const RenderedText* Insert(std::uint64_t fontState, std::uint32_t colour, std::uint32_t edge,
+                             std::string_view text, RenderedText rendered);
   void Clear();
 
   std::size_t Size() const { return size_; }
@@ -51,6 +53,7 @@ class TextCache {
   struct Slot {
     std::uint64_t fontState = 0;
     std::uint32_t colour = 0;
+    std::uint32_t edge = 0;
     std::string text;
     std::size_t hash = 0;
     RenderedText rendered;
@@ -58,7 +61,7 @@ class TextCache {
     int older = -1;
   };
 
-  static std::size_t Hash(std::uint64_t fontState, std::uint32_t colour, std::string_view text);
+  static std::size_t Hash(std::uint64_t fontState, std::uint32_t colour, std::uint32_t edge, std::string_view text);
   void Unlink(int slot);
   void PushNewest(int slot);
   void Drop(int slot);

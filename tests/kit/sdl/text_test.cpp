@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -10,6 +11,7 @@
 #include "kit/sdl/font_files.h"
 #include "kit/sdl/testing_hooks.h"
 #include "support/allocations.h"
+#include "support/files.h"
 #include "support/window_fixture.h"
 
 namespace {
@@ -123,6 +125,94 @@ TEST_F(TextTest, PlainTypeDrawsSolidGlyphsAndSmoothTypeBlendsEdges) {
   ASSERT_FALSE(smooth.empty());
   EXPECT_EQ(greys(plain), 0);
   EXPECT_GT(greys(smooth), 0);
+}
+
+// A channel-by-channel match within `tolerance`.
+bool Near(std::uint32_t got, std::uint32_t want, int tolerance) {
+  for (int shift : {16, 8, 0}) {
+    int g = static_cast<int>((got >> shift) & 0xFF), w = static_cast<int>((want >> shift) & 0xFF);
+    if (std::abs(g - w) > tolerance) return false;
+  }
+  return true;
+}
+
+// White glyphs on a white picture show only through their outline. The same
+// label drawn on black with a black outline gives the glyphs' shape; on white,
+// every pixel that touches a fully covered glyph pixel but is not glyph itself
+// must be the edge colour, glyph pixels keep their colour, and pixels two or
+// more away stay white.
+TEST_F(TextTest, LabelsAreRingedByTheirEdgeColourOnALightPicture) {
+  struct Case {
+    int type;
+    KitColour edge;
+  } cases[] = {{0, 0x000000}, {2, 0x000000}, {2, 0x0000C0}};
+  constexpr int kW = 200, kH = 70;
+  kittest::TempDir dir;
+  ASSERT_TRUE(kittest::WriteSolidPng(dir.Path("white.png"), kW, kH, 0xFFFFFFFF));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "type " << c.type << " edge " << std::hex << c.edge);
+    KitSetFontSize(40);
+    KitSetFontType(c.type);
+    KitClearScreen();
+    ASSERT_EQ(KitDrawText(10, 10, "■WO", 0xFFFFFF, 0x000000), 0);
+    ASSERT_EQ(KitShowImageFile(0, 100, dir.Path("white.png"), 0), 0);
+    ASSERT_EQ(KitDrawText(10, 110, "■WO", 0xFFFFFF, c.edge), 0);
+    std::vector<std::uint32_t> onBlack, onWhite;
+    ASSERT_TRUE(kitsdl::testing::ReadPixels(0, 0, kW, kH, onBlack));
+    ASSERT_TRUE(kitsdl::testing::ReadPixels(0, 100, kW, kH, onWhite));
+    auto at = [&](const std::vector<std::uint32_t>& p, int x, int y) { return p[y * kW + x]; };
+    auto lit = [&](int x, int y) { return Near(at(onBlack, x, y), 0, 8) == false; };
+
+    int glyph = 0, ring = 0;
+    for (int y = 2; y < kH - 2; ++y) {
+      for (int x = 2; x < kW - 2; ++x) {
+        bool full = at(onBlack, x, y) == 0xFFFFFFu, touchesFull = false, nearLit = false;
+        for (int dy = -2; dy <= 2; ++dy) {
+          for (int dx = -2; dx <= 2; ++dx) {
+            bool adjacent = std::abs(dx) <= 1 && std::abs(dy) <= 1;
+            if (adjacent && at(onBlack, x + dx, y + dy) == 0xFFFFFFu) touchesFull = true;
+            if (lit(x + dx, y + dy)) nearLit = true;
+          }
+        }
+        if (full) {
+          ++glyph;
+          ASSERT_EQ(at(onWhite, x, y), 0xFFFFFFu) << "glyph colour changed at " << x << "," << y;
+        } else if (touchesFull && !lit(x, y)) {
+          ++ring;
+          ASSERT_TRUE(Near(at(onWhite, x, y), c.edge, 16))
+              << "no outline at " << x << "," << y << ": " << std::hex << at(onWhite, x, y);
+        } else if (!nearLit) {
+          ASSERT_TRUE(Near(at(onWhite, x, y), 0xFFFFFF, 15)) << "outline wider than a pixel at " << x << "," << y;
+        }
+      }
+    }
+    EXPECT_GT(glyph, 400);
+    EXPECT_GT(ring, 100);
+  }
+}
+
+// The outlined label is one cached texture: drawn frame after frame it is
+// rasterised once and shows its outline every time.
+TEST_F(TextTest, OutlinedLabelsAreRenderedOnceAcrossFrames) {
+  kittest::TempDir dir;
+  ASSERT_TRUE(kittest::WriteSolidPng(dir.Path("white.png"), 120, 40, 0xFFFFFFFF));
+  auto start = TextCacheCounters();
+  for (int frame = 0; frame < 5; ++frame) {
+    KitClearScreen();
+    ASSERT_EQ(KitShowImageFile(0, 0, dir.Path("white.png"), 0), 0);
+    ASSERT_EQ(KitDrawText(10, 10, "+1200", 0xFFFFFF, 0), 0);
+    std::vector<std::uint32_t> pixels;
+    ASSERT_TRUE(kitsdl::testing::ReadPixels(0, 0, 120, 40, pixels));
+    EXPECT_GT(std::count_if(pixels.begin(), pixels.end(), [](std::uint32_t p) { return Near(p, 0, 40); }), 20)
+        << "frame " << frame;
+    KitFlip();
+  }
+  auto after = TextCacheCounters();
+  EXPECT_EQ(after.misses - start.misses, 1);
+  EXPECT_EQ(after.hits - start.hits, 4);
+
+  KitDrawText(10, 10, "+1200", 0xFFFFFF, 0x000080);  // another edge colour is another rendering
+  EXPECT_EQ(TextCacheCounters().misses - after.misses, 1);
 }
 
 TEST_F(TextTest, RenderedStringsAreReusedUntilTheFontChanges) {
