@@ -10,7 +10,8 @@ packages=(
   fonts-noto-cjk
   libmp3lame-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  xvfb xdotool x11-utils x11-apps python3
+  xvfb xdotool x11-utils x11-apps python3 strace
+  desktop-file-utils appstream dpkg-dev file
 )
 
 missing=()

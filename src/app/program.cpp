@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "app/data_paths.h"
 #include "app/game_app.h"
 #include "assets/manifest.h"
 #include "kit/kit.h"
@@ -71,7 +72,7 @@ void RunModePrompt(GameApp& app) {
 
 int StartUp(GameApp& app) {
   KitSetWindowTitle("ZELVORA_v1.00");
-  KitSetIcon(100);
+  KitSetIcon(ReadOnlyPath(kIconPicture));
   KitSetLogging(0);
   KitSetScreenMode(800, 600, 32, 60);
   ChangeWindowMode(1);
@@ -88,7 +89,7 @@ int StartUp(GameApp& app) {
   }
 
   KitClearScreen();
-  KitShowImageFile(0, 500, kLoadingPicture, 0);
+  KitShowImageFile(0, 500, ReadOnlyPath(kLoadingPicture), 0);
   KitFlip();
 
   BuildGame(app);

@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "app/data_paths.h"
 #include "kit/kit.h"
 
 Asset NullAsset;
@@ -40,7 +41,7 @@ void EnterVolumeList(std::array<std::int32_t, kVolumeListSize>& list, std::int32
 }
 
 void LoadSound(Asset& asset, std::string_view name, std::string_view file, AssetKind kind) {
-  asset.handles[0] = KitLoadSound(file, 3, -1);
+  asset.handles[0] = KitLoadSound(ReadOnlyPath(file), 3, -1);
   asset.content = file;
   asset.name = name;
   asset.kind = kind;
@@ -68,7 +69,7 @@ AssetTables& Assets() {
 void ResetAssets() { Assets() = AssetTables(); }
 
 void LoadImageAsset(Asset& asset, std::string_view name, std::string_view file) {
-  asset.handles[0] = KitLoadImage(file, 0);
+  asset.handles[0] = KitLoadImage(ReadOnlyPath(file), 0);
   asset.content = file;
   asset.name = name;
   asset.kind = AssetKind::Image;
@@ -83,7 +84,7 @@ void LoadImageCellsAsset(Asset& asset, std::string_view name, std::string_view f
                          int cellWidth, int cellHeight) {
   int count = columns * rows;
   if (count > kAssetHandles) count = kAssetHandles;
-  KitLoadImageCells(file, count, columns, rows, cellWidth, cellHeight, asset.handles.data(), 0);
+  KitLoadImageCells(ReadOnlyPath(file), count, columns, rows, cellWidth, cellHeight, asset.handles.data(), 0);
   asset.content = file;
   asset.name = name;
   asset.kind = AssetKind::Image;

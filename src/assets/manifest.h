@@ -25,6 +25,8 @@ extern const FileEntry kManifestMusic[2];
 extern const EffectEntry kManifestEffects[9];
 
 inline constexpr std::string_view kLoadingPicture = "data/resource/gra/etc/nowloading.png";
+// The window icon; the menus take the same picture from the installed icon theme.
+inline constexpr std::string_view kIconPicture = "data/resource/gra/etc/icon.png";
 
 // Registers all 97 assets, table by table, row by row. Missing files leave
 // empty handles; labels are measured with the font in force now.

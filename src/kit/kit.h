@@ -30,9 +30,9 @@ inline constexpr int kPlayLoop = 3;
 
 // --- Set-up (the first six are called before KitStart) ----------------------
 int KitSetWindowTitle(std::string_view title);
-// Takes the window icon. Resource 100 is the picture data/resource/gra/etc/icon.png;
-// a missing picture leaves the window without an icon.
-int KitSetIcon(int resourceId);
+// Takes the window icon from a PNG picture, read when the window opens; a
+// missing picture leaves the window without an icon.
+int KitSetIcon(std::string_view picturePath);
 int KitSetLogging(int flag);  // 0: the kit writes no log; it never writes one anyway
 int KitSetScreenMode(int width, int height, int bits, int refreshHz);
 // 1 window, 0 full screen (desktop full screen). Before KitStart it picks the

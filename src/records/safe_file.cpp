@@ -13,6 +13,7 @@
 #include <system_error>
 #include <vector>
 
+#include "app/data_paths.h"
 #include "kit/regular_file.h"
 
 namespace {
@@ -91,7 +92,8 @@ void SyncFolder(const std::filesystem::path& folder) {
 
 }  // namespace
 
-long ReadFilePrefix(std::string_view path, std::span<std::uint8_t> out) {
+long ReadFilePrefix(std::string_view name, std::span<std::uint8_t> out) {
+  const std::string path = WritablePath(name);
   OpenedFile file = OpenRegularFile(std::string(path).c_str(), kAnyLength);
   if (file.state != FileState::Opened) {
     if (file.state == FileState::Unusable) Keep(path);
@@ -113,8 +115,9 @@ long ReadFilePrefix(std::string_view path, std::span<std::uint8_t> out) {
   return static_cast<long>(count);
 }
 
-bool WriteFileSafely(std::string_view path, std::span<const std::uint8_t> bytes) {
-  if (IsKept(path)) return false;
+bool WriteFileSafely(std::string_view name, std::span<const std::uint8_t> bytes) {
+  const std::string path = WritablePath(name);
+  if (path.empty() || IsKept(path)) return false;
   std::filesystem::path folder = FolderOf(path);
   std::error_code error;
   std::filesystem::create_directories(folder, error);

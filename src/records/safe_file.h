@@ -14,6 +14,11 @@
 // what it could read, and no later write in this run touches that path. A
 // missing, short or long file keeps its usual meaning (zeros, zero tail,
 // tail ignored and dropped at the next write).
+//
+// Both functions take the names the rules use ("data/config.txt", ...) and
+// reach the file through WritablePath (app/data_paths.h): in an installed
+// game, the player's own folder. With no such folder, reads find nothing and
+// writes fail.
 
 #include <cstdint>
 #include <span>
@@ -23,14 +28,14 @@
 // the count read are left as they were. Returns the count, or -1 when the file
 // is missing or cannot be read (the latter also keeps the path from every
 // later write). Never blocks on a file that is not a regular one.
-long ReadFilePrefix(std::string_view path, std::span<std::uint8_t> out);
+long ReadFilePrefix(std::string_view name, std::span<std::uint8_t> out);
 
 // Creates the missing folders of path, writes bytes to path + ".tmp", syncs it
 // and renames it over path. True once the new contents are in place; on false
 // the file at path is as it was and the temporary file is gone. A temporary
 // file left by a crash is removed first. Refuses (false, nothing written) a
 // path kept by the rule above.
-bool WriteFileSafely(std::string_view path, std::span<const std::uint8_t> bytes);
+bool WriteFileSafely(std::string_view name, std::span<const std::uint8_t> bytes);
 
 // Tests only: runs after the temporary file is synced and before the rename,
 // the moment a crash would leave two copies. Null (the default) runs nothing.

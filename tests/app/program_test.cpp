@@ -142,7 +142,7 @@ TEST(StartUpTest, ShowsTheLoadingPictureBeforeBuilding) {
   EXPECT_EQ(shown[0].y, 500);
   EXPECT_EQ(shown[0].text, "data/resource/gra/etc/nowloading.png");
   EXPECT_EQ(fake::Get().windowTitle, "ZELVORA_v1.00");
-  EXPECT_EQ(fake::Get().iconId, 100);
+  EXPECT_EQ(fake::Get().iconPath, "data/resource/gra/etc/icon.png");
   EXPECT_EQ(SceneOf(SceneId::Title).active, 1);
 }
 

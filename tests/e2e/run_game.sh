@@ -24,6 +24,16 @@
 #   run_game.sh unusable-files GAME  A FIFO as the settings file, a FIFO as a picture and a link to
 #                                 /dev/zero as a sound: the game reaches its title at once, answers
 #                                 clicks, and ends with 0 on Escape; the FIFO is still a FIFO.
+#   run_game.sh installed  GAME   cmake --install of GAME's build folder into a DESTDIR, the whole tree
+#                                 then made read-only; run as a player (no capabilities) through a
+#                                 link, with HOME and XDG_DATA_HOME in the scratch folder: --version and
+#                                 --help answer, the first start copies the default settings into the
+#                                 per-user folder, the title comes up with every file of the installed
+#                                 resource tree read, a setting applied on the configuration screen
+#                                 lands in the per-user config.txt, nothing changes inside the
+#                                 installed tree or the working folder, Escape ends it with 0, and a
+#                                 second start keeps the player's settings. ZELVORA_APP_ID names the
+#                                 desktop entry, icons and metadata.
 #
 # Every wait has a deadline; whatever the script started is ended on the way out.
 set -u
@@ -35,6 +45,8 @@ game_pid=""
 xvfb_pid=""
 
 cleanup() {
+  # The installed case leaves read-only folders behind.
+  [ -d "$work" ] && chmod -R u+w "$work" 2>/dev/null
   if [ -n "$game_pid" ] && kill -0 "$game_pid" 2>/dev/null; then
     kill -TERM "$game_pid" 2>/dev/null
     sleep 1
@@ -94,10 +106,10 @@ open(sys.argv[1], 'wb').write(record)
 PY
 }
 
-# The settings file's effects volume (percent).
+# The effects volume (percent) of a settings file, by default the copied game's.
 effects_volume() {
   python3 -c 'import struct,sys; print(struct.unpack_from("<i", open(sys.argv[1],"rb").read(), 4)[0])' \
-    "$work/game/data/config.txt"
+    "${1:-$work/game/data/config.txt}"
 }
 
 # A press held over a few frames, as a player's click (a tap shorter than a
@@ -164,13 +176,29 @@ start_game_and_find_window() {
   [ -n "$window" ] || fail "no window titled ZELVORA_v1.00 appeared"
 }
 
-finish_with() {
+# Starts a command (the installed game, as a player) and waits for its window.
+start_and_find_window() {
+  "$@" >"$work/game.out" 2>"$work/game.err" &
+  game_pid=$!
+  window=$(timeout 30 xdotool search --sync --name '^ZELVORA_v1\.00$' 2>/dev/null | head -n 1)
+  [ -n "$window" ] || fail "no window titled ZELVORA_v1.00 appeared"
+}
+
+# Root's capabilities dropped, so permission bits bind the game as they bind a player.
+as_player=()
+[ "$(id -u)" -eq 0 ] && as_player=(setpriv --securebits=+noroot,+noroot_locked --inh-caps=-all --bounding-set=-all --)
+
+expect_exit() {
   local want=$1
   wait_for_exit 100 || fail "the game did not end"
   wait "$game_pid"
   local code=$?
   game_pid=""
   [ "$code" -eq "$want" ] || fail "exit code $code, expected $want"
+}
+
+finish_with() {
+  expect_exit "$1"
   echo "PASS: $case_name"
 }
 
@@ -304,6 +332,72 @@ case "$case_name" in
     [ -p "$work/game/data/config.txt" ] || fail "the settings FIFO was replaced"
     press_escape
     finish_with 0
+    ;;
+  installed)
+    app_id=${ZELVORA_APP_ID:?ZELVORA_APP_ID names the installed files}
+    build=$(dirname "$game")
+    dest="$work/dest"
+    DESTDIR="$dest" cmake --install "$build" --prefix /usr >"$work/install.log" 2>&1 ||
+      fail "cmake --install failed: $(tail -n 5 "$work/install.log")"
+    prefix="$dest/usr"
+    for f in bin/zelvora share/zelvora/config.txt "share/applications/$app_id.desktop" \
+      "share/metainfo/$app_id.metainfo.xml" share/icons/hicolor/{32x32,48x48,64x64,128x128,256x256}/apps/"$app_id.png"; do
+      [ -f "$prefix/$f" ] || fail "cmake --install did not install $f"
+    done
+    diff -r -x .generated "$build/data/resource" "$prefix/share/zelvora/resource" >"$work/diff" ||
+      fail "the installed resource tree differs from the build's: $(head -n 3 "$work/diff")"
+    chmod -R a-w "$dest"
+    installed_tree() { (cd "$dest" && find . -printf '%y %m %s %p\n' | sort && find . -type f -exec md5sum {} + | sort); }
+    installed_tree >"$work/installed.before"
+
+    # Started through a link that has a data folder beside it: the real file decides.
+    mkdir -p "$work/links/data" "$work/home" "$work/cwd"
+    ln -s "$prefix/bin/zelvora" "$work/links/zelvora"
+    export HOME="$work/home" XDG_DATA_HOME="$work/home/data-home"
+    player="$XDG_DATA_HOME/zelvora"
+    shared="$(realpath "$prefix")/share/zelvora"
+    cd "$work/cwd" || fail "no working folder"
+    chmod a-w "$work/cwd"
+    "${as_player[@]}" "$work/links/zelvora" --version | grep -qx 'ZELVORA [0-9]*\.[0-9]*\.[0-9]*' ||
+      fail "--version did not answer with the name and version"
+    help=$("${as_player[@]}" "$work/links/zelvora" --help)
+    grep -qxF "  $shared" <<<"$help" || fail "--help does not name $shared: $help"
+    grep -qxF "  $player" <<<"$help" || fail "--help does not name $player: $help"
+    help=$(env -u XDG_DATA_HOME "${as_player[@]}" "$work/links/zelvora" --help)
+    grep -qxF "  $HOME/.local/share/zelvora" <<<"$help" || fail "without XDG_DATA_HOME, --help names no ~/.local/share/zelvora"
+    [ ! -e "$XDG_DATA_HOME" ] || fail "--help made a folder"
+
+    start_xvfb
+    start_and_find_window strace -f -qq -s 4096 -e trace=openat -e status=successful -o "$work/opened" \
+      "${as_player[@]}" "$work/links/zelvora"
+    cmp -s "$player/config.txt" "$shared/config.txt" || fail "the first start did not copy the default settings"
+    [ "$(stat -c %a "$player")" = 700 ] || fail "the per-user folder is not private: $(stat -c %a "$player")"
+    click 110 205                # the default settings ask: the window
+    wait_for_title
+    files=$(cd "$shared" && find resource -type f) && [ -n "$files" ] || fail "no files under $shared/resource"
+    unread=$(while read -r f; do grep -qF "\"$shared/$f\"" "$work/opened" || echo "$f"; done <<<"$files")
+    [ -z "$unread" ] || fail "the game did not read from the installed tree: $(echo $unread | head -c 300)"
+    click 50 148                 # CONFIG
+    click 194 190                # effects step 3: 5 %
+    click 590 302                # apply
+    [ "$(effects_volume "$player/config.txt")" -eq 5 ] || fail "the applied setting did not land in $player/config.txt"
+    click 590 352
+    press_escape
+    expect_exit 0
+    installed_tree >"$work/installed.after"
+    cmp -s "$work/installed.before" "$work/installed.after" ||
+      fail "the game changed the installed tree: $(diff "$work/installed.before" "$work/installed.after" | head -n 5)"
+    [ -z "$(ls -A "$work/cwd")" ] || fail "the game wrote into its working folder: $(ls -A "$work/cwd")"
+
+    # A later start: the player's settings are not replaced by the default.
+    start_and_find_window "${as_player[@]}" "$work/links/zelvora"
+    for _ in $(seq 30); do
+      press_escape             # the question at start takes Escape
+      wait_for_exit 10 && break
+    done
+    expect_exit 0
+    [ "$(effects_volume "$player/config.txt")" -eq 5 ] || fail "a second start replaced the player's settings"
+    echo "PASS: $case_name"
     ;;
   no-display)
     display=""

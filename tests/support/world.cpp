@@ -1,5 +1,6 @@
 #include "support/world.h"
 
+#include "app/data_paths.h"
 #include "assets/asset.h"
 #include "assets/manifest.h"
 #include "engine/scene_stack.h"
@@ -50,14 +51,14 @@ void AddManifestFiles() {
   fake::Kit& kit = fake::Get();
   for (const FileEntry& e : kManifestImages) {
     Size s = SizeOf(e.name);
-    kit.AddImage(std::string(e.file), s.width, s.height);
+    kit.AddImage(ReadOnlyPath(e.file), s.width, s.height);
   }
   for (const EffectEntry& e : kManifestEffects) {
-    kit.AddImage(std::string(e.file), e.columns * e.cellWidth, e.rows * e.cellHeight);
+    kit.AddImage(ReadOnlyPath(e.file), e.columns * e.cellWidth, e.rows * e.cellHeight);
   }
-  for (const FileEntry& e : kManifestSounds) kit.AddSound(std::string(e.file));
-  for (const FileEntry& e : kManifestMusic) kit.AddSound(std::string(e.file));
-  kit.AddImage(std::string(kLoadingPicture), 800, 100);
+  for (const FileEntry& e : kManifestSounds) kit.AddSound(ReadOnlyPath(e.file));
+  for (const FileEntry& e : kManifestMusic) kit.AddSound(ReadOnlyPath(e.file));
+  kit.AddImage(ReadOnlyPath(kLoadingPicture), 800, 100);
 }
 
 GameApp& BuildTestGame() {

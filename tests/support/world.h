@@ -12,7 +12,8 @@ namespace testing_world {
 // application object as at program start.
 void ResetWorld();
 // Makes every file of the asset manifest loadable in the fake, at the sizes
-// the game's pictures have; sounds load too.
+// the game's pictures have, under the read-only data folder in force; sounds
+// load too.
 void AddManifestFiles();
 // ResetWorld + AddManifestFiles + BuildGame; the fake's log starts empty.
 GameApp& BuildTestGame();

@@ -11,6 +11,7 @@
 namespace assetgen_test {
 
 std::filesystem::path GeneratedData() { return ZELVORA_GENERATED_DATA; }
+std::filesystem::path GeneratedPackage() { return ZELVORA_GENERATED_PACKAGE; }
 
 Picture ReadPng(const std::filesystem::path& path) {
   png_image image;

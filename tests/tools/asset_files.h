@@ -9,6 +9,8 @@ namespace assetgen_test {
 
 // The tree the build generated for the game (ZELVORA_DATA_DIR).
 std::filesystem::path GeneratedData();
+// The files the build generated for installing (ZELVORA_PACKAGE_DIR).
+std::filesystem::path GeneratedPackage();
 
 struct Picture {
   int width = 0, height = 0;

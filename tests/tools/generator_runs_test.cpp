@@ -73,5 +73,21 @@ TEST(GeneratorRuns, LeavesAPlayersSettingsAndSavesAlone) {
   EXPECT_TRUE(std::filesystem::exists(dir.Path() / "resource/gra/etc/icon.png"));
 }
 
+TEST(GeneratorRuns, PackageGetsTheIconsAndAlwaysAFreshDefaultSettingsFile) {
+  TempDir data, package;
+  const std::vector<uint8_t> stale(156, 0x5A);
+  std::filesystem::create_directories(package.Path());
+  std::ofstream(package.Path() / "config.txt", std::ios::binary)
+      .write(reinterpret_cast<const char*>(stale.data()), std::streamsize(stale.size()));
+  ASSERT_EQ(RunGenerator(data.Path(), "--only icon --package '" + package.Path().string() + "'"), 0);
+  const auto files = ReadTree(package.Path());
+  std::vector<std::string> names;
+  for (const auto& [path, bytes] : files) names.push_back(path);
+  EXPECT_EQ(names, (std::vector<std::string>{"config.txt", "icons/128x128.png", "icons/256x256.png",
+                                             "icons/32x32.png", "icons/48x48.png", "icons/64x64.png"}));
+  EXPECT_EQ(ReadBytes(package.Path() / "config.txt"), ReadBytes(data.Path() / "config.txt"))
+      << "the package's settings are not the default ones";
+}
+
 }  // namespace
 }  // namespace assetgen_test

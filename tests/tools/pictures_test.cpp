@@ -205,6 +205,23 @@ TEST(EffectStrips, EveryFrameShowsSomethingAndTheBurstFades) {
   }
 }
 
+// The icon the desktop's menus show, at every size the icon theme takes.
+TEST(PackageIcons, EverySizeIsTheGamesIconDrawnAtThatSize) {
+  for (int size : {32, 48, 64, 128, 256}) {
+    const std::string name = "icons/" + std::to_string(size) + "x" + std::to_string(size) + ".png";
+    const Picture p = ReadPng(GeneratedPackage() / name);
+    ASSERT_EQ(p.width, size) << name;
+    ASSERT_EQ(p.height, size) << name;
+    EXPECT_TRUE(CornersClear(p)) << name << ": the rounded tile has no transparent corners";
+    int solid = 0;
+    for (int y = 0; y < size; ++y)
+      for (int x = 0; x < size; ++x) solid += p.Alpha(x, y) == 255;
+    EXPECT_GT(solid, size * size * 3 / 4) << name << " is not the filled tile";
+  }
+  // The menus' icon is the window's icon.
+  EXPECT_EQ(ReadBytes(GeneratedPackage() / "icons/64x64.png"), ReadBytes(GeneratedData() / "resource/gra/etc/icon.png"));
+}
+
 TEST(Pictures, CursorHotSpotIsAtEightEight) {
   const Picture p = ReadPng(GeneratedData() / "resource/gra/cursor.png");
   ASSERT_EQ(p.width, 32);

@@ -78,8 +78,16 @@ constexpr ImageJob kImages[] = {
     {"resource/gra/etc/icon.png", 64, 64, DrawIcon},
 };
 
+// The window's icon drawn again at each size, so every one is sharp.
+constexpr ImageJob kPackageImages[] = {
+    {"icons/32x32.png", 32, 32, DrawIcon},     {"icons/48x48.png", 48, 48, DrawIcon},
+    {"icons/64x64.png", 64, 64, DrawIcon},     {"icons/128x128.png", 128, 128, DrawIcon},
+    {"icons/256x256.png", 256, 256, DrawIcon},
+};
+
 }  // namespace
 
 std::span<const ImageJob> ImageJobs() { return kImages; }
+std::span<const ImageJob> PackageImageJobs() { return kPackageImages; }
 
 }  // namespace assetgen

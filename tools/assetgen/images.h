@@ -16,6 +16,9 @@ struct ImageJob {
 };
 
 std::span<const ImageJob> ImageJobs();
+// The game's icon at the sizes the desktop's icon theme takes, for installing;
+// paths under the package folder.
+std::span<const ImageJob> PackageImageJobs();
 
 // Painters, grouped by the file that holds them.
 // pieces_art.cpp

@@ -47,8 +47,13 @@ std::array<uint8_t, kRecordSize> DefaultRecord() {
 bool WriteDefaultSettings(const std::filesystem::path& dataDir) {
   const std::filesystem::path target = dataDir / "config.txt";
   if (std::filesystem::exists(target)) return false;
-  std::filesystem::create_directories(dataDir);
-  const std::filesystem::path temp = dataDir / "config.txt.new";
+  WriteDefaultSettingsFile(target);
+  return true;
+}
+
+void WriteDefaultSettingsFile(const std::filesystem::path& target) {
+  std::filesystem::create_directories(target.parent_path());
+  const std::filesystem::path temp = target.string() + ".new";
   const auto record = DefaultRecord();
   const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
   if (fd < 0) throw std::runtime_error("cannot write " + temp.string());
@@ -58,7 +63,6 @@ bool WriteDefaultSettings(const std::filesystem::path& dataDir) {
     std::filesystem::remove(temp);
     throw std::runtime_error("cannot write " + target.string());
   }
-  return true;
 }
 
 }  // namespace assetgen

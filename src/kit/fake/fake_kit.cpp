@@ -127,8 +127,8 @@ int KitSetWindowTitle(std::string_view title) {
   Get().windowTitle = std::string(title);
   return 0;
 }
-int KitSetIcon(int resourceId) {
-  Get().iconId = resourceId;
+int KitSetIcon(std::string_view picturePath) {
+  Get().iconPath = std::string(picturePath);
   return 0;
 }
 int KitSetLogging(int) { return 0; }

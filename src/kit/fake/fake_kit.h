@@ -100,7 +100,7 @@ struct Kit {
   int fontThickness = 0;
   std::string fontFace;
   std::string windowTitle;
-  int iconId = -1;
+  std::string iconPath;
   int drawTarget = 0;
   int blendMode = 0, blendParam = 0;
   int brightRed = 255, brightGreen = 255, brightBlue = 255;

@@ -12,7 +12,7 @@ namespace kitsdl {
 struct KitState {
   // Set-up, kept across KitStart / KitShutdown.
   std::string title;
-  int iconId = -1;
+  std::string iconPath;  // the window icon's picture; empty: none
   int logicalWidth = 800;
   int logicalHeight = 600;
   bool windowed = true;

@@ -21,17 +21,15 @@ KitState& State() {
 
 namespace {
 
-constexpr int kIconResource = 100;
-constexpr const char* kIconPath = "data/resource/gra/etc/icon.png";
 constexpr int kBackBuffer = -2;
 
 // SDL_Scancode values are USB usages; the table in scancodes.cpp relies on it.
 static_assert(SDL_SCANCODE_ESCAPE == 41 && SDL_SCANCODE_SPACE == 44 && SDL_SCANCODE_A == 4);
 
 void SetWindowIcon(KitState& s) {
-  if (s.iconId != kIconResource) return;
+  if (s.iconPath.empty()) return;
   RgbaPicture picture;
-  if (!DecodePngFile(kIconPath, picture)) return;
+  if (!DecodePngFile(s.iconPath, picture)) return;
   SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(picture.pixels.data(), picture.width, picture.height, 32,
                                                             picture.width * 4, SDL_PIXELFORMAT_RGBA32);
   if (surface == nullptr) return;
@@ -104,9 +102,9 @@ int KitSetWindowTitle(std::string_view title) {
   return 0;
 }
 
-int KitSetIcon(int resourceId) {
-  State().iconId = resourceId;
-  return resourceId == kitsdl::kIconResource ? 0 : -1;
+int KitSetIcon(std::string_view picturePath) {
+  State().iconPath.assign(picturePath);
+  return picturePath.empty() ? -1 : 0;
 }
 
 int KitSetLogging(int) { return 0; }

@@ -69,26 +69,17 @@ TEST_F(KitSetUpTest, StartsInTheModeChosenBeforehand) {
 
 TEST_F(KitSetUpTest, WindowTakesTheIconPicture) {
   kittest::TempDir dir;
-  auto folder = std::filesystem::current_path();
-  std::filesystem::create_directories(dir.Path("data/resource/gra/etc"));
-  ASSERT_TRUE(kittest::WriteSolidPng(dir.Path("data/resource/gra/etc/icon.png"), 32, 32, 0x3366CCFF));
-  std::filesystem::current_path(dir.Path(""));
-  KitSetIcon(100);
-  int started = KitStart();
-  std::filesystem::current_path(folder);
-  ASSERT_EQ(started, 0) << KitStartError();
+  ASSERT_TRUE(kittest::WriteSolidPng(dir.Path("icon.png"), 32, 32, 0x3366CCFF));
+  KitSetIcon(dir.Path("icon.png"));
+  ASSERT_EQ(KitStart(), 0) << KitStartError();
   std::string property = RunCommand("xprop -id " + WindowId() + " _NET_WM_ICON");
   EXPECT_NE(property.find("Icon (32 x 32)"), std::string::npos) << property;
 }
 
 TEST_F(KitSetUpTest, MissingIconPictureLeavesTheWindowWithoutIcon) {
   kittest::TempDir dir;
-  auto folder = std::filesystem::current_path();
-  std::filesystem::current_path(dir.Path(""));
-  KitSetIcon(100);
-  int started = KitStart();
-  std::filesystem::current_path(folder);
-  ASSERT_EQ(started, 0) << KitStartError();
+  KitSetIcon(dir.Path("icon.png"));
+  ASSERT_EQ(KitStart(), 0) << KitStartError();
   std::string property = RunCommand("xprop -id " + WindowId() + " _NET_WM_ICON");
   EXPECT_EQ(property.find("Icon (32 x 32)"), std::string::npos) << property;
 }

@@ -1,0 +1,120 @@
+#include "app/command_line.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "app/program.h"
+
+#ifndef ZELVORA_VERSION
+#error "the build names the version (ZELVORA_VERSION)"
+#endif
+
+namespace {
+
+using Request = CommandLine::Request;
+
+// Of two requests that end the program, the first one given is answered.
+void Ask(CommandLine& line, Request request) {
+  if (line.request == Request::Play) line.request = request;
+}
+
+constexpr CommandOption kOptions[] = {
+    {"--help", "-h", "", "print this help, with where this copy keeps its files, and end",
+     [](CommandLine& line, std::string_view) { Ask(line, Request::Help); }},
+    {"--version", "-v", "", "print the name and version and end",
+     [](CommandLine& line, std::string_view) { Ask(line, Request::Version); }},
+};
+
+CommandLine Misuse(std::string problem) { return {Request::Misuse, std::move(problem)}; }
+
+std::string Quoted(std::string_view text) { return "'" + std::string(text) + "'"; }
+
+// "-h, --help" or "    --replay FILE", as the help's left column shows it.
+std::string Synopsis(const CommandOption& option) {
+  std::string text = option.shortName.empty() ? "    " : std::string(option.shortName) + ", ";
+  text += option.name;
+  if (!option.value.empty()) text += " " + std::string(option.value);
+  return text;
+}
+
+}  // namespace
+
+std::span<const CommandOption> GameOptions() { return kOptions; }
+
+CommandLine ParseCommandLine(std::span<const std::string_view> arguments, std::span<const CommandOption> options) {
+  CommandLine line;
+  for (std::size_t i = 0; i < arguments.size(); ++i) {
+    const std::string_view argument = arguments[i];
+    const CommandOption* option = nullptr;
+    bool valueAttached = false;
+    for (const CommandOption& candidate : options) {
+      if (argument == candidate.name || (!candidate.shortName.empty() && argument == candidate.shortName)) {
+        option = &candidate;
+        break;
+      }
+      if (argument.starts_with(candidate.name) && argument.size() > candidate.name.size() &&
+          argument[candidate.name.size()] == '=') {
+        option = &candidate;
+        valueAttached = true;
+        break;
+      }
+    }
+    if (option == nullptr) {
+      return Misuse((argument.starts_with('-') ? "unknown option " : "unexpected argument ") + Quoted(argument));
+    }
+    if (option->value.empty()) {
+      if (valueAttached) return Misuse("option " + Quoted(option->name) + " takes no value");
+      option->take(line, {});
+    } else if (valueAttached) {
+      option->take(line, argument.substr(option->name.size() + 1));
+    } else if (i + 1 < arguments.size()) {
+      option->take(line, arguments[++i]);
+    } else {
+      return Misuse("option " + Quoted(option->name) + " needs " + std::string(option->value));
+    }
+  }
+  return line;
+}
+
+std::string VersionText() { return "ZELVORA " ZELVORA_VERSION "\n"; }
+
+std::string HelpText(const DataPaths& paths, std::span<const CommandOption> options) {
+  std::string text =
+      "Usage: zelvora [OPTION]...\n"
+      "ZELVORA, an arcade shooting game played with the mouse.\n"
+      "Without an option the game starts.\n\nOptions:\n";
+  std::size_t width = 0;
+  for (const CommandOption& option : options) width = std::max(width, Synopsis(option).size());
+  for (const CommandOption& option : options) {
+    std::string synopsis = Synopsis(option);
+    text += "  " + synopsis + std::string(width - synopsis.size() + 2, ' ') + std::string(option.help) + "\n";
+  }
+  text += "\nThis copy reads its pictures, sounds and default settings from\n  " + paths.readFolder + "\n";
+  if (paths.writeFolder.empty()) {
+    text += "and can keep no settings or saves: neither XDG_DATA_HOME nor HOME names a folder.\n";
+  } else {
+    text += "and keeps its settings and saves in\n  " + paths.writeFolder + "\n";
+  }
+  return text;
+}
+
+int RunCommandLine(std::span<const std::string_view> arguments, std::string_view programPath,
+                   const UserEnvironment& env) {
+  const CommandLine line = ParseCommandLine(arguments);
+  if (line.request == Request::Play) {
+    SetUpDataPaths(programPath, env);
+    return RunProgram();
+  }
+  if (line.request == Request::Version) {
+    std::fputs(VersionText().c_str(), stdout);
+    return 0;
+  }
+  // The help only tells where the files are; it makes no folder.
+  const std::string help = HelpText(DecideDataPaths(programPath, env));
+  if (line.request == Request::Help) {
+    std::fputs(help.c_str(), stdout);
+    return 0;
+  }
+  std::fprintf(stderr, "zelvora: %s\n\n%s", line.problem.c_str(), help.c_str());
+  return 2;
+}

@@ -1,0 +1,45 @@
+#pragma once
+// The program's command line. Without an option the game starts; --version
+// and --help answer on stdout and end; anything not understood prints the
+// help on stderr and ends with 2.
+
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "app/data_paths.h"
+
+struct CommandLine {
+  enum class Request { Play, Version, Help, Misuse };
+  Request request = Request::Play;
+  std::string problem;  // for Misuse: what was not understood, for the player
+};
+
+// One row of the option table. An option that takes a value (`value` names
+// it in the help) reads it from the next argument or after '='.
+struct CommandOption {
+  std::string_view name;       // "--help"
+  std::string_view shortName;  // "-h", or empty
+  std::string_view value;      // "FILE", or empty for an option without one
+  std::string_view help;
+  void (*take)(CommandLine& line, std::string_view value);
+};
+
+// The game's options, in the order the help lists them.
+std::span<const CommandOption> GameOptions();
+
+// `arguments` are those after the program name. Of --help and --version the
+// first one given is answered; any argument not understood makes the whole
+// line a misuse.
+CommandLine ParseCommandLine(std::span<const std::string_view> arguments,
+                             std::span<const CommandOption> options = GameOptions());
+
+std::string VersionText();
+// The options, then where this copy reads its data and keeps the player's files.
+std::string HelpText(const DataPaths& paths, std::span<const CommandOption> options = GameOptions());
+
+// The whole program after main: answers the command line or, without an
+// option, decides the data paths for the program at programPath, prepares
+// the per-user folder and runs the game. The exit code.
+int RunCommandLine(std::span<const std::string_view> arguments, std::string_view programPath,
+                   const UserEnvironment& env);
