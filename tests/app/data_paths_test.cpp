@@ -219,7 +219,9 @@ TEST_F(DataPathsTest, APlayersSessionKeepsItsRecordsWhereTheLayoutSaysAndNowhere
     fs::create_directory(base);
     fs::current_path(base);
     BuildTree(base);
-    if (c.arrange != nullptr) ASSERT_NO_FATAL_FAILURE(c.arrange(root));
+    if (c.arrange != nullptr) {
+      ASSERT_NO_FATAL_FAILURE(c.arrange(root));
+    }
     const auto before = Snapshot(root);
 
     const std::string program = At(c.program);
@@ -268,11 +270,15 @@ TEST_F(DataPathsTest, APlayersSessionKeepsItsRecordsWhereTheLayoutSaysAndNowhere
       EXPECT_EQ(what, old->second) << path << " changed";
     }
     for (const auto& [path, what] : before) {
-      if (!inKept(path)) EXPECT_TRUE(after.contains(path)) << path << " was removed";
+      if (!inKept(path)) {
+        EXPECT_TRUE(after.contains(path)) << path << " was removed";
+      }
     }
     if (kept.empty()) continue;
 
-    if (!before.contains(kept)) EXPECT_EQ(Mode(root / kept), 0700u) << "the per-user folder is not private";
+    if (!before.contains(kept)) {
+      EXPECT_EQ(Mode(root / kept), 0700u) << "the per-user folder is not private";
+    }
     for (const char* file : {"config.txt", "save/save0.dat", "save/stats0.dat"}) {
       EXPECT_TRUE(fs::is_regular_file(root / kept / file)) << file << " was not kept";
     }

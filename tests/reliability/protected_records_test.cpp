@@ -9,11 +9,7 @@
 // each session runs in a child process that has dropped every capability, as
 // a player's own process would have none.
 #include <gtest/gtest.h>
-#include <linux/capability.h>
 #include <sys/stat.h>
-#include <sys/syscall.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -30,6 +26,7 @@
 #include "settings/config.h"
 #include "support/player_session.h"
 #include "support/screens_helpers.h"
+#include "support/unprivileged.h"
 #include "support/world.h"
 
 namespace {
@@ -113,28 +110,14 @@ Fingerprint TakeFingerprint(const std::string& path) {
   return print;
 }
 
-// Leaves the process without capabilities, so permission bits bind it.
-bool DropCapabilities() {
-  __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
-  __user_cap_data_struct data[2] = {};
-  return ::syscall(SYS_capset, &header, data) == 0;
-}
+constexpr int kSessionNotWhole = 1;
 
-constexpr int kNoCapabilityDrop = 90;
-constexpr int kSessionNotWhole = 91;
-
-// Runs the player's session in a child without capabilities; its exit code.
+// The player's session in a child without capabilities; its exit code.
 int PlayInUnprivilegedChild() {
-  pid_t child = ::fork();
-  if (child == 0) {
-    if (!DropCapabilities()) ::_exit(kNoCapabilityDrop);
+  return unprivileged::RunWithoutCapabilities([] {
     testing_world::ResetWorld();
-    player_session::Session seen = player_session::PlaySession();
-    ::_exit(seen.Whole() ? 0 : kSessionNotWhole);
-  }
-  int status = 0;
-  if (child < 0 || ::waitpid(child, &status, 0) != child) return -1;
-  return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    return player_session::PlaySession().Whole() ? 0 : kSessionNotWhole;
+  });
 }
 
 TEST(ProtectedRecordsTest, AFileTheGameCannotReadOrThePlayerProtectedIsNeverChanged) {
