@@ -11,6 +11,7 @@ packages=(
   libmp3lame-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xdotool x11-utils x11-apps python3
+  openbox  # answers full-screen requests in the end-to-end test of F11
 )
 
 missing=()

@@ -40,6 +40,7 @@ struct KitState {
   // the first KitFlip, for the start-up benchmark; 0 until they happen.
   std::int64_t windowShownNs = 0;
   std::int64_t firstFlipNs = 0;
+  long flips = 0;  // KitFlip calls since the process began, for benchmarks
 
   // Drawing state for the draws that follow.
   int blendMode = 0;

@@ -277,6 +277,7 @@ int KitFlip() {
   if (s.renderer == nullptr) return -1;
   SDL_RenderPresent(s.renderer);
   if (s.firstFlipNs == 0) s.firstFlipNs = kitsdl::WallClockNs();
+  s.flips += 1;
   return 0;
 }
 
