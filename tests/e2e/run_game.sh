@@ -107,8 +107,8 @@ effects_volume() {
     "$work/game/data/config.txt"
 }
 
-# A press held over a few frames, as a player's click (a tap shorter than a
-# frame could fall between two reads of the buttons).
+# A press held over a few frames, as a player's click (tap below is the
+# instant one).
 click() {
   xdotool mousemove --window "$window" "$1" "$2"
   sleep 0.1
