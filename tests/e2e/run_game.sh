@@ -15,7 +15,7 @@
 #                                 with Space and abandoned; then Escape ends it with 0.
 #   run_game.sh instant-click GAME  Instant clicks (press and release at once, `xdotool click`) open
 #                                 the title's CONFIG, choose a volume and apply it to the file.
-#   run_game.sh instant-space GAME  An instant Space tap (`xdotool key space`) pauses a NORMAL game:
+#   run_game.sh instant-space GAME  An instant Space tap (`xdotool key --delay 0 space`) pauses a NORMAL game:
 #                                 the pause menu's "back to the title" entry then answers.
 #   run_game.sh focus      GAME   Another window taking the focus pauses a NORMAL game likewise.
 #   run_game.sh fullscreen GAME   F11 and Alt+Enter switch between window and full screen, the
@@ -154,9 +154,9 @@ wait_for_windowed_byte() {
   fail "the settings file's window byte is $(windowed_byte), expected $1"
 }
 
-# Presses a key chord the way xdotool types it: every key down and up within a few ms.
+# An instant key tap (or chord): every key down and up at once.
 key() {
-  xdotool key "$1"
+  xdotool key --delay 0 "$1"
   sleep 0.3
 }
 
