@@ -12,6 +12,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xdotool x11-utils x11-apps python3 strace
   desktop-file-utils appstream dpkg-dev file
+  openbox  # answers full-screen requests in the end-to-end test of F11
 )
 
 missing=()

@@ -4,9 +4,11 @@
 //   3. CPU use of an idle loop paced by sleeping then spinning, beside pure
 //      busy-waiting;
 //   4. the cost of a frame of a hundred text labels, rasterised once and cached;
-//   5. load costs per asset kind, and music decoded whole against streamed.
+//   5. load costs per asset kind, and music decoded whole against streamed;
+//   6. CPU use of the display-mode question left waiting, beside the title screen.
 // Run it with bench/sdl/run_bench.sh (see the CMakeLists.txt beside it).
 
+#include <SDL.h>
 #include <sys/resource.h>
 #include <time.h>
 
@@ -168,6 +170,59 @@ void LoadCosts(const fs::path& resources) {
   }
 }
 
+struct Waiting {
+  double cpuShare = 0;
+  double framesPerSecond = 0;
+};
+
+// CPU share and presents a second of `run`, which returns on its own.
+template <typename Run>
+Waiting MeasureWaiting(Run run) {
+  double cpu = CpuMs();
+  long flips = kitsdl::testing::FlipCount();
+  Clock::time_point wall = Clock::now();
+  run();
+  double ms = Ms(Clock::now() - wall);
+  return {(CpuMs() - cpu) / ms, 1000.0 * static_cast<double>(kitsdl::testing::FlipCount() - flips) / ms};
+}
+
+// Ends the question as a player's Escape tap would, from SDL's timer thread.
+Uint32 TapEscape(Uint32, void*) {
+  for (Uint32 type : {SDL_KEYDOWN, SDL_KEYUP}) {
+    SDL_Event event{};
+    event.type = type;
+    event.key.keysym.scancode = SDL_SCANCODE_ESCAPE;
+    event.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
+    SDL_PushEvent(&event);
+  }
+  return 0;
+}
+
+// The question and the title screen take turns, each waiting with no input.
+void QuestionCpu(GameApp& app) {
+  static constexpr int kSeconds = 4;
+  constexpr int kRounds = 2;
+  std::printf("6. CPU while waiting for the player, %d rounds of %d s each "
+              "(goal: the question no more than the title)\n",
+              kRounds, kSeconds);
+  for (int round = 0; round < kRounds; ++round) {
+    Waiting title = MeasureWaiting([&app] {
+      Clock::time_point end = Clock::now() + std::chrono::seconds(kSeconds);
+      while (Clock::now() < end && RunFrame(app)) {
+      }
+    });
+    Waiting question = MeasureWaiting([&app] {
+      SDL_AddTimer(kSeconds * 1000, TapEscape, nullptr);
+      RunModePrompt(app);
+      app.quitRequested = 0;
+    });
+    std::printf("   title screen          %5.1f %% of one core, %6.1f presents a second\n", 100 * title.cpuShare,
+                title.framesPerSecond);
+    std::printf("   display-mode question %5.1f %% of one core, %6.1f presents a second\n",
+                100 * question.cpuShare, question.framesPerSecond);
+  }
+}
+
 }  // namespace
 
 // Runs in the current folder, which holds data/ (run_bench.sh prepares one).
@@ -200,6 +255,7 @@ int main() {
   PacingCpu();
   TextLabels();
   LoadCosts("data/resource");
+  QuestionCpu(app);
   KitShutdown();
   return 0;
 }

@@ -36,6 +36,9 @@ struct GameApp {
   std::uint8_t promptLatch = 0;
   SceneStack sceneStack;
   std::uint8_t quitRequested = 0;
+  std::uint8_t windowed = 1;      // the mode in force: 1 window, 0 full screen
+  std::uint8_t modeKeyLatch = 0;  // 1 while F11 or Alt+Enter is held after it switched the mode
+  std::uint8_t altSeen = 0;       // 1 when the last frame read an Alt key down
 
   Scene& operator[](SceneId id) { return scenes[static_cast<int>(id)]; }
 };

@@ -7,19 +7,48 @@
 #include "assets/manifest.h"
 #include "kit/kit.h"
 #include "settings/config.h"
+#include "settings/config_screen.h"
 
 namespace {
 
-// A mode change resets these kit settings.
-void RestoreDrawSettings() {
+// Before BuildGame: font size 16 and the system pointer shown.
+constexpr int kStartFontSize = 16;
+
+// A mode change resets these kit settings; the caller passes the ones in force.
+void RestoreDrawSettings(int fontSize, int showCursor) {
   KitSetDrawTarget(-2);
-  KitSetFontSize(16);
-  KitShowCursor(1);
+  KitSetFontSize(fontSize);
+  KitShowCursor(showCursor);
 }
 
-void ChooseFullScreen() {
+void ChooseFullScreen(GameApp& app) {
   ChangeWindowMode(0);
-  RestoreDrawSettings();
+  app.windowed = 0;
+  RestoreDrawSettings(kStartFontSize, 1);
+}
+
+// F11 or Alt+Enter switches between window and full screen once per press and
+// stores the new mode for the next start. Alt counts for one frame more, so a
+// quick chord whose Alt is read in one frame and Enter in the next still
+// switches. Once the game is built the font size in force is the settings'
+// and the system pointer is hidden (FollowCursor shows it again over the bars).
+void HandleModeKeys(GameApp& app) {
+  bool alt = KitKeyDown(kKeyLeftAlt) == 1 || KitKeyDown(kKeyRightAlt) == 1;
+  bool altLately = alt || app.altSeen == 1;
+  app.altSeen = alt ? 1 : 0;
+  bool pressed = KitKeyDown(kKeyF11) == 1 || (altLately && KitKeyDown(kKeyEnter) == 1);
+  if (!pressed) {
+    app.modeKeyLatch = 0;
+    return;
+  }
+  if (app.modeKeyLatch == 1) return;
+  app.modeKeyLatch = 1;
+  std::uint8_t windowed = app.windowed == 1 ? 0 : 1;
+  if (ChangeWindowMode(windowed) != 0) return;
+  app.windowed = windowed;
+  RestoreDrawSettings(TheConfig().fontSize, 0);
+  StoreWindowed(windowed);
+  if (SceneOf(SceneId::Config).active == 1) RefreshConfigScreen();
 }
 
 struct PromptItem {
@@ -38,6 +67,7 @@ bool InItem(const PromptItem& item, int width, int mx, int my) {
 void RunModePrompt(GameApp& app) {
   Config& config = TheConfig();
   while (app.quitRequested == 0 && KitPumpMessages() == 0) {
+    std::int32_t start = KitNowMs();
     if (KitKeyDown(kKeyEscape)) app.quitRequested = 1;
     KitClearScreen();
     int windowWidth = KitTextWidth(kWindowItem.text, 0);
@@ -58,7 +88,7 @@ void RunModePrompt(GameApp& app) {
         config.windowed = 1;
         chosen = true;
       } else if (overFull) {
-        ChooseFullScreen();
+        ChooseFullScreen(app);
         config.windowed = 0;
         chosen = true;
       }
@@ -67,6 +97,8 @@ void RunModePrompt(GameApp& app) {
     }
     KitFlip();
     if (chosen) return;
+    // Paced like the main loop: waiting for an answer must not keep a core busy.
+    WaitForFrameEnd(start, kFramePeriodMs);
   }
 }
 
@@ -76,16 +108,17 @@ int StartUp(GameApp& app) {
   KitSetLogging(0);
   KitSetScreenMode(800, 600, 32, 60);
   ChangeWindowMode(1);
+  app.windowed = 1;
   KitAllowWindowResize(1, 1);
   if (KitStart() == -1) return -1;
 
   ApplyConfig();
-  RestoreDrawSettings();
+  RestoreDrawSettings(kStartFontSize, 1);
   Config& config = TheConfig();
   if (config.showModePrompt == 1) {
     RunModePrompt(app);
   } else if (config.windowed == 0) {
-    ChooseFullScreen();
+    ChooseFullScreen(app);
   }
 
   KitClearScreen();
@@ -109,6 +142,7 @@ bool RunFrame(GameApp& app) {
   if (KitPumpMessages() != 0) return false;
   std::int32_t start = KitNowMs();
   if (KitKeyDown(kKeyEscape)) app.quitRequested = 1;
+  HandleModeKeys(app);
   KitClearScreen();
   DrawScenes(app.sceneStack);
   DispatchInput(app.sceneStack);

@@ -14,11 +14,12 @@ int RunProgram();
 // Start-up up to and including BuildGame: kit set-up, settings, the optional
 // display-mode prompt and the loading picture. -1 when the kit cannot start.
 int StartUp(GameApp& app);
-// The display-mode prompt; returns when a mode was chosen, Escape was pressed
-// or the window was closed.
+// The display-mode prompt, one frame per kFramePeriodMs; returns when a mode
+// was chosen, Escape was pressed or the window was closed.
 void RunModePrompt(GameApp& app);
 // One frame of the main loop. False when the loop ends (window closed or quit
-// requested); a frame that ends the loop is not presented.
+// requested); a frame that ends the loop is not presented. F11 or Alt+Enter
+// switches between window and full screen and stores the choice.
 bool RunFrame(GameApp& app);
 void RunMainLoop(GameApp& app);
 

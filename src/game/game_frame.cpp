@@ -43,7 +43,8 @@ void GameFrame(Scene& scene) {
   Zelvora& game = Game();
   Scene& pause = SceneOf(SceneId::Pause);
   if (pause.active == 1) return;
-  if (KitKeyDown(kKeySpace) == 1) {
+  // Losing the window (focus gone, minimised) pauses the game as Space does.
+  if (KitKeyDown(kKeySpace) == 1 || KitFocusLost() == 1) {
     PlaySoundEffect("pause");
     ShowScene(pause);
     return;

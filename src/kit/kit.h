@@ -17,7 +17,11 @@ using KitColour = std::uint32_t;  // 0x00RRGGBB
 
 // Scan codes the game reads with KitKeyDown.
 inline constexpr int kKeyEscape = 1;
+inline constexpr int kKeyEnter = 28;
+inline constexpr int kKeyLeftAlt = 56;
 inline constexpr int kKeySpace = 57;
+inline constexpr int kKeyF11 = 87;
+inline constexpr int kKeyRightAlt = 184;
 
 // Bits of KitMouseButtons.
 inline constexpr int kMouseLeft = 1;
@@ -37,7 +41,8 @@ int KitSetLogging(int flag);  // 0: the kit writes no log; it never writes one a
 int KitSetScreenMode(int width, int height, int bits, int refreshHz);
 // 1 window, 0 full screen (desktop full screen). Before KitStart it picks the
 // starting mode; afterwards it switches at once, and the caller sets the draw
-// target, font size and pointer visibility again.
+// target, font size and pointer visibility again. The picture keeps its
+// letterbox and KitMousePosition its mapping in either mode.
 int ChangeWindowMode(int windowed);
 // (1, 1): the window may be resized; the picture is scaled with letterboxing and
 // mouse positions stay in the logical drawing space.
@@ -63,9 +68,25 @@ inline std::int32_t KitElapsedMs(std::int32_t from, std::int32_t to) {
 }
 
 // --- Input ----------------------------------------------------------------
-int KitKeyDown(int scanCode);                // 1 while held
+// No press is lost, however short. Input is read by frames: KitPumpMessages
+// collects presses, and the queries KitKeyDown, KitMouseButtons and
+// KitFocusLost made between two pumps form one frame's read. The first
+// KitPumpMessages after a read forgets what that read saw, then collects
+// anew; pumps with no read between them (KitWait's, while a frame waits for
+// its end) keep collecting. So, for every key and button:
+//   - it reads as held if it is held now or was pressed at any moment since
+//     the previous frame's read;
+//   - a press and release inside one frame read as held in that frame and
+//     released in the next, so the game sees one click;
+//   - two whole clicks (or taps) inside one frame read the same way: one click;
+//   - a held button released and pressed again inside one frame reads as held
+//     throughout, so that second press is not a new click either.
+int KitKeyDown(int scanCode);                // 1 while held, or pressed since the previous frame's read
 int KitMousePosition(int& x, int& y);        // in the drawing space; outside 0..799/0..599 over the bars
-int KitMouseButtons();                       // kMouseLeft | kMouseRight | kMouseMiddle
+int KitMouseButtons();                       // kMouseLeft | kMouseRight | kMouseMiddle, held as KitKeyDown
+// 1 when the window lost the input focus or was minimised since the previous
+// frame's read (latched like a press), else 0.
+int KitFocusLost();
 int KitShowCursor(int show);                 // system pointer over the window
 
 // --- Images ---------------------------------------------------------------

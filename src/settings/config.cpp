@@ -89,6 +89,15 @@ void SaveConfig() {
   ApplyConfig();
 }
 
+bool StoreWindowed(std::uint8_t windowed) {
+  ConfigBytes bytes = ConfigToBytes(Config());
+  ReadFilePrefix(kConfigPath, bytes);
+  Config stored = ConfigFromBytes(bytes);
+  stored.windowed = windowed;
+  TheConfig().windowed = windowed;
+  return WriteFileSafely(kConfigPath, ConfigToBytes(stored));
+}
+
 void SetSoundEffectVolume(int percent) {
   Assets().soundVolume = percent;
   ApplyVolume(Assets().soundVolumeList, percent);

@@ -42,6 +42,12 @@ void ApplyConfig();
 // Writes the record safely, then ApplyConfig. A failed write is silent and
 // leaves the old file whole, so the ApplyConfig that follows falls back to it.
 void SaveConfig();
+// Stores the window (1) or full-screen (0) choice made while the game runs, so
+// the next start keeps it: the file as it stands (a zeroed record when there is
+// none) is written back safely with only that field changed, so choices the
+// configuration screen has not saved stay unsaved. The record in memory takes
+// the choice too. False when the write failed; the old file is then whole.
+bool StoreWindowed(std::uint8_t windowed);
 // Store the percent and give it to every listed sound of that kind, up to the
 // list's first free entry; a percent outside 0..100 sounds as 0 or 100.
 void SetSoundEffectVolume(int percent);

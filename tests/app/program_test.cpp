@@ -2,10 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <set>
 #include <vector>
 
 #include "app/game_app.h"
+#include "records/safe_file.h"
 #include "settings/config.h"
+#include "settings/config_screen.h"
+#include "support/config_file.h"
+#include "support/screens_helpers.h"
 #include "support/world.h"
 
 namespace {
@@ -13,6 +19,7 @@ namespace {
 struct FrameInput {
   int x, y, buttons;
   bool escape = false;
+  int taps = 0;  // buttons pressed and released since the frame before
 };
 
 // Feeds one input per pumped frame; after the last one the window "closes",
@@ -31,6 +38,7 @@ void Script(std::vector<FrameInput> frames) {
     kit.mouseX = in.x;
     kit.mouseY = in.y;
     kit.buttons = in.buttons;
+    kit.TapButton(in.taps);
     if (in.escape) {
       kit.keysDown.insert(kKeyEscape);
     } else {
@@ -53,6 +61,7 @@ class PromptTest : public ::testing::Test {
  protected:
   void SetUp() override {
     testing_world::ResetWorld();
+    fake::Get().nowStepMs = 1;  // the prompt paces its frames by the clock
     TheConfig().windowed = 7;  // the prompt must overwrite it
   }
   const KitColour red = KitColor(255, 0, 0);
@@ -99,6 +108,27 @@ TEST_F(PromptTest, ClickBetweenItemsOnlyLatchesAndPressMovedOntoAnItemDoesNotSel
   EXPECT_EQ(fake::Get().Count(fake::Op::Flip), 4);
   EXPECT_EQ(fake::Get().fontSize, 16) << "a mode change restores the font size";
   EXPECT_EQ(fake::Get().cursorShown, 1);
+}
+
+TEST_F(PromptTest, InstantClickOnAnItemChoosesIt) {
+  Script({{300, 300, 0}, {100, 230, 0, false, kMouseLeft}});
+  RunModePrompt(App());
+  EXPECT_EQ(TheConfig().windowed, 0);
+  EXPECT_EQ(fake::Get().Count(fake::Op::ChangeWindowMode), 1);
+  EXPECT_EQ(fake::Get().closed, 0) << "the prompt ended on the click, not by running out of input";
+}
+
+TEST_F(PromptTest, WaitsForAnAnswerAtTheMainLoopsFramePeriodBySleeping) {
+  constexpr int kFrames = 5;
+  Script(std::vector<FrameInput>(kFrames, FrameInput{300, 300, 0}));
+  fake::Kit& kit = fake::Get();
+  std::int32_t before = kit.nowMs;
+  RunModePrompt(App());
+  ASSERT_EQ(kit.Count(fake::Op::Flip), kFrames);
+  std::int32_t elapsed = KitElapsedMs(before, kit.nowMs);
+  EXPECT_GE(elapsed, kFrames * kFramePeriodMs);
+  EXPECT_LE(elapsed, kFrames * (kFramePeriodMs + 2)) << "no more than a spin step late";
+  EXPECT_GE(kit.Count(fake::Op::Wait), kFrames) << "each frame sleeps before it spins";
 }
 
 TEST_F(PromptTest, EscapeAndClosingEndThePromptWithoutAModeCall) {
@@ -198,6 +228,168 @@ TEST(RunFrameTest, FramesArePacedAndTheLoopEndsWhenTheWindowCloses) {
   RunMainLoop(App());
   EXPECT_EQ(kit.Count(fake::Op::Flip), 3);
   EXPECT_GE(KitElapsedMs(before, kit.nowMs), 3 * 17);
+}
+
+// --- Switching between window and full screen while the game runs ----------
+
+constexpr int kStoredFontSize = 20;
+
+// The settings file as the player last saved it: a window, effects at 70 %.
+Config StoredSettings() {
+  Config config;
+  config.windowed = 1;
+  config.seVolume = 70;
+  config.bgmVolume = 50;
+  config.fontSize = kStoredFontSize;
+  config.fontType = 2;
+  config.fontFace[0] = 'F';
+  return config;
+}
+
+class ModeKeysTest : public ::testing::Test {
+ protected:
+  void SetUp() override { ASSERT_NO_FATAL_FAILURE(Start(true)); }
+  // Starts the game as a player would, from the settings file there is, or
+  // from a fresh StoredSettings() file.
+  void Start(bool freshSettings) {
+    testing_world::ResetWorld();
+    testing_world::AddManifestFiles();
+    if (freshSettings) screens_testing::StoreConfig(StoredSettings());
+    TheConfig() = Config();
+    ASSERT_EQ(StartUp(App()), 0);
+    fake::Get().nowStepMs = 1;
+    fake::Get().ClearLog();
+  }
+  // One main-loop frame with `held` keys down and `taps` pressed and released before it.
+  void Frame(const std::set<int>& held, const std::set<int>& taps = {}) {
+    fake::Kit& kit = fake::Get();
+    kit.keysDown = held;
+    for (int key : taps) kit.TapKey(key);
+    ASSERT_TRUE(RunFrame(App()));
+  }
+  static std::vector<int> ModeCalls() {
+    std::vector<int> calls;
+    for (const fake::Call& call : fake::Get().Calls(fake::Op::ChangeWindowMode)) calls.push_back(call.value);
+    return calls;
+  }
+  screens_testing::ScratchFolder folder;
+};
+
+TEST_F(ModeKeysTest, F11AndAltEnterSwitchOncePerPressAndTheNextStartKeepsTheMode) {
+  struct Case {
+    const char* what;
+    std::set<int> held, taps;
+  };
+  const Case cases[] = {
+      {"F11 held", {kKeyF11}, {}},
+      {"F11 tapped", {}, {kKeyF11}},
+      {"left Alt+Enter", {kKeyLeftAlt, kKeyEnter}, {}},
+      {"right Alt+Enter", {kKeyRightAlt, kKeyEnter}, {}},
+      {"Alt held, Enter tapped", {kKeyLeftAlt}, {kKeyEnter}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_NO_FATAL_FAILURE(Start(true));
+    auto stored = screens_testing::StoredConfigBytes();
+    Frame(c.held, c.taps);
+    for (int i = 0; i < 3; ++i) Frame(c.held);  // still held, or the tap long over
+    EXPECT_EQ(ModeCalls(), std::vector<int>{0});
+    EXPECT_EQ(fake::Get().windowed, 0);
+    stored[1] = 0;
+    EXPECT_EQ(screens_testing::StoredConfigBytes(), stored) << "only the window byte changed";
+    EXPECT_EQ(TheConfig().windowed, 0);
+
+    Frame({});
+    Frame(c.held, c.taps);
+    EXPECT_EQ(ModeCalls(), (std::vector<int>{0, 1}));
+    EXPECT_EQ(screens_testing::StoredConfigBytes()[1], 1);
+
+    // Back to full screen, then a new start comes up in it.
+    Frame({});
+    Frame(c.held, c.taps);
+    ASSERT_NO_FATAL_FAILURE(Start(false));
+    EXPECT_EQ(fake::Get().windowed, 0);
+    EXPECT_EQ(TheConfig().seVolume, 70);
+  }
+}
+
+// xdotool's alt+Return: the frame read between the two presses sees only Alt,
+// the next only Enter (Alt already up).
+TEST_F(ModeKeysTest, AQuickChordSplitOverTwoFramesStillSwitches) {
+  Frame({}, {kKeyLeftAlt});
+  Frame({}, {kKeyEnter});
+  EXPECT_EQ(ModeCalls(), std::vector<int>{0});
+  Frame({});
+  Frame({}, {kKeyRightAlt});
+  Frame({});
+  Frame({}, {kKeyEnter});
+  EXPECT_EQ(ModeCalls(), std::vector<int>{0}) << "Alt two frames before no longer counts";
+}
+
+TEST_F(ModeKeysTest, OtherKeysSwitchNothingAndWriteNothing) {
+  const auto stored = screens_testing::StoredConfigBytes();
+  const auto written = std::filesystem::last_write_time(kConfigPath);
+  for (const std::set<int>& held : {std::set<int>{kKeyEnter}, std::set<int>{kKeyLeftAlt}, std::set<int>{kKeyRightAlt},
+                                    std::set<int>{kKeySpace}, std::set<int>{kKeyLeftAlt, kKeySpace}}) {
+    Frame(held);
+    Frame({});
+  }
+  EXPECT_TRUE(ModeCalls().empty());
+  EXPECT_EQ(screens_testing::StoredConfigBytes(), stored);
+  EXPECT_EQ(std::filesystem::last_write_time(kConfigPath), written);
+}
+
+TEST_F(ModeKeysTest, AfterASwitchTheDrawSettingsInForceAreSetAgain) {
+  Frame({kKeyF11});
+  const auto& log = fake::Get().log;
+  auto change = std::find_if(log.begin(), log.end(), [](const fake::Call& c) { return c.op == fake::Op::ChangeWindowMode; });
+  ASSERT_NE(change, log.end());
+  ASSERT_GE(log.end() - change, 4);
+  EXPECT_EQ(change[1].op, fake::Op::SetDrawTarget);
+  EXPECT_EQ(change[1].value, -2);
+  EXPECT_EQ(change[2].op, fake::Op::SetFontSize);
+  EXPECT_EQ(change[2].value, kStoredFontSize) << "the settings' size, not the start-up 16";
+  EXPECT_EQ(change[3].op, fake::Op::ShowCursor);
+  EXPECT_EQ(change[3].value, 0) << "the game draws its own pointer";
+}
+
+TEST_F(ModeKeysTest, ChoicesTheConfigurationScreenHasNotSavedStayUnsaved) {
+  testing_world::ClickObject(SceneId::Title, "menu5");
+  ASSERT_EQ(SceneOf(SceneId::Config).active, 1);
+  testing_world::ClickObject(SceneId::Config, "se3");  // effects at 5 %, not applied
+  testing_world::ClickObject(SceneId::Config, "select");  // the start-up question on, not applied
+  ASSERT_EQ(TheConfig().seVolume, 5);
+  ASSERT_EQ(TheConfig().showModePrompt, 1);
+  auto stored = screens_testing::StoredConfigBytes();
+
+  Frame({kKeyF11});
+  stored[1] = 0;
+  EXPECT_EQ(screens_testing::StoredConfigBytes(), stored);
+  EXPECT_EQ(TheConfig().seVolume, 5) << "the unsaved choice is still on the screen";
+  EXPECT_EQ(TheConfig().windowed, 0);
+  EXPECT_FLOAT_EQ(FindObject(SceneOf(SceneId::Config), "mode_check").x, 185.0f) << "the mark follows the mode";
+}
+
+TEST_F(ModeKeysTest, WithoutASettingsFileTheSwitchWritesOneThatHoldsOnlyTheMode) {
+  std::filesystem::remove(kConfigPath);
+  ASSERT_NO_FATAL_FAILURE(Start(false));
+  EXPECT_EQ(fake::Get().windowed, 0) << "no file: full screen";
+  Frame({kKeyF11});
+  EXPECT_EQ(ModeCalls(), std::vector<int>{1});
+  std::array<std::uint8_t, kConfigBytes> expected{};
+  expected[1] = 1;
+  EXPECT_EQ(screens_testing::StoredConfigBytes(), expected);
+}
+
+// The old file stays whole until the new one replaces it at once.
+TEST_F(ModeKeysTest, TheModeIsStoredWithTheSafeWrite) {
+  static std::uint8_t windowedBeforeRename;
+  windowedBeforeRename = 9;
+  SetWriteInterruptionForTesting([] { windowedBeforeRename = screens_testing::StoredConfigBytes()[1]; });
+  Frame({kKeyF11});
+  SetWriteInterruptionForTesting(nullptr);
+  EXPECT_EQ(windowedBeforeRename, 1);
+  EXPECT_EQ(screens_testing::StoredConfigBytes()[1], 0);
 }
 
 }  // namespace

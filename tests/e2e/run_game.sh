@@ -13,6 +13,16 @@
 #   run_game.sh screens    GAME   Real clicks through the achievements, the configuration (whose
 #                                 apply button must write the settings file), a NORMAL game paused
 #                                 with Space and abandoned; then Escape ends it with 0.
+#   run_game.sh instant-click GAME  Instant clicks (press and release at once, `xdotool click`) open
+#                                 the title's CONFIG, choose a volume and apply it to the file.
+#   run_game.sh instant-space GAME  An instant Space tap (`xdotool key --delay 0 space`) pauses a NORMAL game:
+#                                 the pause menu's "back to the title" entry then answers.
+#   run_game.sh focus      GAME   Another window taking the focus pauses a NORMAL game likewise.
+#   run_game.sh fullscreen GAME   F11 and Alt+Enter switch between window and full screen, the
+#                                 settings file keeps the choice, the next start comes up full
+#                                 screen, and clicks there land where the letterboxed picture shows
+#                                 them. With openbox installed it runs as the window manager and
+#                                 the window's size is checked after each switch too.
 #   run_game.sh soak       GAME   Random clicks through the screens and games for
 #                                 ZELVORA_SOAK_SECONDS (default 300); the game stays up, its memory
 #                                 does not grow after the first minute, and Escape ends it with 0.
@@ -43,6 +53,7 @@ game=$2
 work=$(mktemp -d "${TMPDIR:-/tmp}/zelvora-e2e.XXXXXX")
 game_pid=""
 xvfb_pid=""
+helper_pids=()
 
 cleanup() {
   # The installed case leaves read-only folders behind.
@@ -52,6 +63,10 @@ cleanup() {
     sleep 1
     kill -KILL "$game_pid" 2>/dev/null
   fi
+  for pid in "${helper_pids[@]}"; do
+    kill -TERM "$pid" 2>/dev/null
+    wait "$pid" 2>/dev/null
+  done
   if [ -n "$xvfb_pid" ]; then
     kill -TERM "$xvfb_pid" 2>/dev/null
     wait "$xvfb_pid" 2>/dev/null
@@ -112,8 +127,8 @@ effects_volume() {
     "${1:-$work/game/data/config.txt}"
 }
 
-# A press held over a few frames, as a player's click (a tap shorter than a
-# frame could fall between two reads of the buttons).
+# A press held over a few frames, as a player's click (tap below is the
+# instant one).
 click() {
   xdotool mousemove --window "$window" "$1" "$2"
   sleep 0.1
@@ -121,6 +136,66 @@ click() {
   sleep 0.1
   xdotool mouseup "${3:-1}"
   sleep 0.3
+}
+
+# An instant click: the press and the release reach the game together, between
+# two of its frames.
+tap() {
+  xdotool mousemove --window "$window" "$1" "$2"
+  sleep 0.2
+  xdotool click "${3:-1}"
+  sleep 0.4
+}
+
+# The settings file's window byte: 1 window, 0 full screen.
+windowed_byte() {
+  python3 -c 'import sys; print(open(sys.argv[1],"rb").read()[1])' "$work/game/data/config.txt"
+}
+
+window_size() {
+  xwininfo -id "$window" | awk '/Width:/ {w=$2} /Height:/ {h=$2} END {print w "x" h}'
+}
+
+# Waits up to five seconds for the window to take the size $1.
+wait_for_size() {
+  for _ in $(seq 50); do
+    [ "$(window_size)" = "$1" ] && return 0
+    sleep 0.1
+  done
+  fail "the window is $(window_size), expected $1"
+}
+
+# Waits up to five seconds for the settings file's window byte to become $1.
+wait_for_windowed_byte() {
+  for _ in $(seq 50); do
+    [ "$(windowed_byte)" = "$1" ] && return 0
+    sleep 0.1
+  done
+  fail "the settings file's window byte is $(windowed_byte), expected $1"
+}
+
+# An instant key tap (or chord): every key down and up at once.
+key() {
+  xdotool key --delay 0 "$1"
+  sleep 0.3
+}
+
+# From the pause menu back to the title, then proof that the title answers:
+# CONFIG, an effects step, apply; the file must hold that step's volume.
+leave_pause_and_prove_the_title() {
+  click 400 240                # pause menu: back to the title
+  click 50 148                 # CONFIG
+  click 250 190                # effects step 5: 10 %
+  click 590 302                # apply
+  [ "$(effects_volume)" -eq 10 ] || fail "the pause menu was not there: the title never came back"
+  click 590 352
+}
+
+# Starts a NORMAL game from the title and lets it run for two seconds.
+start_normal_game() {
+  click 60 68                  # NORMAL-MODE: the mode's pages
+  click 690 520                # start
+  sleep 2
 }
 
 # Waits until the title is drawn: the pixel at (400, 300) is black while the
@@ -254,6 +329,106 @@ case "$case_name" in
     xdotool keydown Escape
     sleep 0.2
     xdotool keyup Escape
+    finish_with 0
+    ;;
+  instant-click)
+    start_xvfb
+    write_window_settings
+    start_game_and_find_window
+    wait_for_title
+    tap 50 148                   # CONFIG
+    tap 194 190                  # effects step 3: 5 %
+    tap 590 302                  # apply
+    [ "$(effects_volume)" -eq 5 ] || fail "instant clicks did not open CONFIG and apply the volume"
+    tap 590 352                  # back to the title
+    tap 60 128                   # ACHIVEMENT
+    tap 690 570                  # its button back to the title
+    tap 50 148                   # CONFIG again
+    tap 250 190                  # effects step 5: 10 %
+    tap 590 302
+    [ "$(effects_volume)" -eq 10 ] || fail "instant clicks did not go through the achievements and back"
+    key Escape
+    finish_with 0
+    ;;
+  instant-space)
+    start_xvfb
+    write_window_settings
+    start_game_and_find_window
+    wait_for_title
+    start_normal_game
+    xdotool mousemove --window "$window" 400 300
+    key space
+    leave_pause_and_prove_the_title
+    key Escape
+    finish_with 0
+    ;;
+  focus)
+    start_xvfb
+    write_window_settings
+    start_game_and_find_window
+    wait_for_title
+    start_normal_game
+    # A second window, given the keyboard focus; then the focus comes back.
+    xev -geometry 100x100+0+0 -name zelvora-e2e-other >/dev/null 2>&1 &
+    helper_pids+=($!)
+    other=$(timeout 10 xdotool search --sync --name '^zelvora-e2e-other$' 2>/dev/null | head -n 1)
+    [ -n "$other" ] || fail "the second window did not appear"
+    xdotool windowfocus "$other"
+    sleep 1
+    xdotool windowfocus "$window"
+    sleep 0.5
+    leave_pause_and_prove_the_title
+    key Escape
+    finish_with 0
+    ;;
+  fullscreen)
+    start_xvfb
+    wm=0
+    if command -v openbox >/dev/null; then
+      openbox --sm-disable >/dev/null 2>&1 &
+      helper_pids+=($!)
+      wm=1
+      sleep 1
+    else
+      echo "note: no openbox, so no window manager resizes the window; its size is checked at start only"
+    fi
+    write_window_settings
+    cp "$work/game/data/config.txt" "$work/config.before"
+    start_game_and_find_window
+    wait_for_title
+    [ "$wm" -eq 0 ] || wait_for_size 800x600
+    xdotool mousemove --window "$window" 400 300
+    key F11
+    wait_for_windowed_byte 0
+    [ "$wm" -eq 0 ] || wait_for_size 1280x1024
+    key alt+Return
+    wait_for_windowed_byte 1
+    [ "$wm" -eq 0 ] || wait_for_size 800x600
+    key F11
+    wait_for_windowed_byte 0
+    python3 - "$work/config.before" "$work/game/data/config.txt" <<'PY' || fail "switching changed more than the window byte"
+import sys
+before, after = (bytearray(open(p, 'rb').read()) for p in sys.argv[1:])
+before[1] = after[1]
+sys.exit(0 if before == after else 1)
+PY
+    key Escape
+    wait_for_exit 100 || fail "the game did not end on Escape"
+    wait "$game_pid"
+    game_pid=""
+
+    # The next start keeps full screen: the window covers the 1280 x 1024 screen,
+    # the picture at 1.6 times its size with 32-pixel bars above and below.
+    start_game_and_find_window
+    wait_for_size 1280x1024
+    wait_for_title
+    full() { click $(( $1 * 8 / 5 )) $(( $2 * 8 / 5 + 32 )); }
+    full 50 148                  # CONFIG
+    full 250 190                 # effects step 5: 10 %
+    full 590 302                 # apply
+    [ "$(effects_volume)" -eq 10 ] || fail "clicks in full screen missed CONFIG or its rows"
+    [ "$(windowed_byte)" -eq 0 ] || fail "apply lost the full-screen choice"
+    key Escape
     finish_with 0
     ;;
   soak)

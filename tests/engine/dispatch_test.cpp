@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -55,13 +56,18 @@ class DispatchTest : public ::testing::Test {
     o.onRightClick = ObjRight;
     return o;
   }
-  void Frame(int x, int y, int buttons) {
+  // One frame: the pump, then the dispatch with `buttons` held and `taps`
+  // pressed and released since the last frame.
+  void Frame(int x, int y, int buttons, int taps = 0) {
     fake::Get().mouseX = x;
     fake::Get().mouseY = y;
     fake::Get().buttons = buttons;
+    fake::Get().TapButton(taps);
+    KitPumpMessages();
     events.clear();
     DispatchInput(stack);
   }
+  int Count(const char* event) const { return static_cast<int>(std::count(events.begin(), events.end(), event)); }
   SceneStack stack;
   std::unique_ptr<Scene> lower, upper;
 };
@@ -102,6 +108,39 @@ TEST_F(DispatchTest, APressIsReportedOnceAndAgainOnlyAfterRelease) {
   Frame(5, 5, 0);
   Frame(5, 5, kMouseLeft);
   EXPECT_EQ(lefts(), 1);
+}
+
+TEST_F(DispatchTest, TapsShorterThanAFrameClickOnceAndReadReleasedTheFrameAfter) {
+  struct Step {
+    int held, taps;
+    int lefts, rights;
+  };
+  struct Case {
+    const char* what;
+    std::vector<Step> steps;
+  };
+  const Case cases[] = {
+      {"a tap, a frame without, a tap", {{0, kMouseLeft, 1, 0}, {0, 0, 0, 0}, {0, kMouseLeft, 1, 0}}},
+      {"the right button", {{0, kMouseRight, 0, 1}, {0, 0, 0, 0}, {0, kMouseRight, 0, 1}}},
+      {"both buttons tapped in one frame", {{0, kMouseLeft | kMouseRight, 1, 1}, {0, 0, 0, 0}}},
+      {"a tap on a held button is no new click", {{kMouseLeft, 0, 1, 0}, {kMouseLeft, kMouseLeft, 0, 0}, {0, 0, 0, 0}}},
+      {"a tap in each of two frames: the release between is not seen",
+       {{0, kMouseLeft, 1, 0}, {0, kMouseLeft, 0, 0}, {0, 0, 0, 0}, {0, kMouseLeft, 1, 0}}},
+  };
+  ShowScene(*lower);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Frame(5, 5, 0);
+    Frame(5, 5, 0);
+    ASSERT_EQ(stack.leftLatch, 0);
+    ASSERT_EQ(stack.rightLatch, 0);
+    for (std::size_t i = 0; i < c.steps.size(); ++i) {
+      const Step& step = c.steps[i];
+      Frame(5, 5, step.held, step.taps);
+      EXPECT_EQ(Count("LOWER:left"), step.lefts) << "frame " << i;
+      EXPECT_EQ(Count("LOWER:right"), step.rights) << "frame " << i;
+    }
+  }
 }
 
 TEST_F(DispatchTest, APressBegunOverNoSceneClicksWhenTheMouseArrives) {

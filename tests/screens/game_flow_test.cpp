@@ -95,6 +95,62 @@ TEST_F(GameFlowTest, ResumeWithSpaceStillHeldPausesAgain) {
   EXPECT_EQ(PlayCount("pause"), 2);
 }
 
+// A Space tap shorter than a frame, and the window losing the focus (or being
+// minimised), pause a running game as a held Space does; anywhere else they
+// do nothing and are forgotten by the next game.
+TEST_F(GameFlowTest, SpaceTapAndFocusLossPauseOnlyARunningGame) {
+  struct Event {
+    const char* what;
+    void (*happen)();
+  };
+  const Event events[] = {{"a Space tap", [] { fake::Get().TapKey(kKeySpace); }},
+                          {"a focus loss", [] { fake::Get().LoseFocus(); }}};
+  enum class Where { Title, Pages, Game, Paused };
+  struct Place {
+    const char* what;
+    Where where;
+  };
+  const Place places[] = {
+      {"on the title", Where::Title}, {"on the mode's pages", Where::Pages}, {"in a game", Where::Game},
+      {"in a paused game", Where::Paused}};
+  for (const Event& event : events) {
+    for (const Place& place : places) {
+      SCOPED_TRACE(std::string(event.what) + " " + place.what);
+      if (place.where == Where::Pages) ClickObject(SceneId::Title, "menu1");
+      if (place.where == Where::Game || place.where == Where::Paused) StartFromTitle("menu1");
+      if (place.where == Where::Paused) Pause();
+      PlaySeconds(2);
+      const std::vector<std::string> before = ActiveScenes();
+      const std::int32_t timeLeft = Game().timeLeft;
+      const int pauses = PlayCount("pause");
+
+      event.happen();
+      StepFrame();
+      if (place.where == Where::Game) {
+        EXPECT_EQ(SceneOf(SceneId::Pause).active, 1);
+        EXPECT_EQ(PlayCount("pause"), pauses + 1);
+        PlaySeconds(3);
+        EXPECT_EQ(Game().timeLeft, timeLeft) << "the clock stands while paused";
+      } else {
+        EXPECT_EQ(ActiveScenes(), before);
+        EXPECT_EQ(PlayCount("pause"), pauses);
+      }
+
+      // On into a running game: nothing of the event is left to pause it.
+      const int pausesAfter = PlayCount("pause");
+      if (place.where == Where::Title) StartFromTitle("menu1");
+      if (place.where == Where::Pages) ClickObject(SceneId::Prestart, "skip");
+      if (place.where == Where::Game || place.where == Where::Paused) ClickObject(SceneId::Pause, "backgame");
+      PlaySeconds(3);
+      EXPECT_EQ(ActiveScenes(), kPlaying);
+      EXPECT_EQ(PlayCount("pause"), pausesAfter);
+
+      Pause();
+      ClickObject(SceneId::Pause, "title");
+    }
+  }
+}
+
 TEST_F(GameFlowTest, RetryShowsTheModesPagesAndReplaysTheMode) {
   struct RetryCase {
     const char* menu;

@@ -114,7 +114,12 @@ TEST_F(TitleTest, HiddenModeEntryCannotBeClicked) {
   EXPECT_EQ(PlayCount("btn_click"), 0);
 }
 
+// A held click, and an instant one (pressed and released between two frames).
 TEST_F(TitleTest, EachMenuEntryOpensItsScreenWithAClickAndItsButtonReturns) {
+  struct Press {
+    const char* what;
+    void (*press)(SceneId, std::string_view, int);
+  };
   struct Entry {
     const char* menu;
     SceneId opens;
@@ -127,18 +132,20 @@ TEST_F(TitleTest, EachMenuEntryOpensItsScreenWithAClickAndItsButtonReturns) {
       {"menu5", SceneId::Config, "CONFIG", "backtotitle"},
   };
   StartWithSaveFile([](SaveRecord& r) { r.hardUnlocked = r.endlessUnlocked = 1; });
-  for (const Entry& e : entries) {
-    SCOPED_TRACE(e.menu);
-    int clicks = PlayCount("btn_click");
-    ClickObject(SceneId::Title, e.menu);
-    EXPECT_EQ(ActiveScenes(), (std::vector<std::string>{e.openedName, "CURSOR"}));
-    EXPECT_EQ(PlayCount("btn_click"), clicks + 1);
+  for (const Press& p : {Press{"held click", ClickObject}, Press{"instant click", testing_world::TapObject}}) {
+    for (const Entry& e : entries) {
+      SCOPED_TRACE(std::string(p.what) + " on " + e.menu);
+      int clicks = PlayCount("btn_click");
+      p.press(SceneId::Title, e.menu, kMouseLeft);
+      EXPECT_EQ(ActiveScenes(), (std::vector<std::string>{e.openedName, "CURSOR"}));
+      EXPECT_EQ(PlayCount("btn_click"), clicks + 1);
 
-    ClickObject(e.opens, e.backButton);
-    EXPECT_EQ(ActiveScenes(), (std::vector<std::string>{"TITLE", "CURSOR"}));
-    EXPECT_EQ(PlayCount("btn_click"), clicks + 2);
-    EXPECT_TRUE(Visible(SceneId::Title, "menu2"));
-    EXPECT_EQ(AssetOf(SceneId::Title, "back"), "titleback2");
+      p.press(e.opens, e.backButton, kMouseLeft);
+      EXPECT_EQ(ActiveScenes(), (std::vector<std::string>{"TITLE", "CURSOR"}));
+      EXPECT_EQ(PlayCount("btn_click"), clicks + 2);
+      EXPECT_TRUE(Visible(SceneId::Title, "menu2"));
+      EXPECT_EQ(AssetOf(SceneId::Title, "back"), "titleback2");
+    }
   }
 }
 

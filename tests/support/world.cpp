@@ -72,6 +72,7 @@ GameApp& BuildTestGame() {
 void StepFrame(int frames) {
   fake::Kit& kit = fake::Get();
   for (int i = 0; i < frames; ++i) {
+    KitPumpMessages();
     KitClearScreen();
     DrawScenes(App().sceneStack);
     DispatchInput(App().sceneStack);
@@ -93,12 +94,31 @@ void ClickAt(int x, int y, int button) {
   StepFrame();
 }
 
-void ClickObject(SceneId sceneId, std::string_view name, int button) {
+void TapAt(int x, int y, int button) {
+  MoveMouse(x, y);
+  fake::Get().TapButton(button);
+  StepFrame(2);
+}
+
+namespace {
+void MiddleOf(SceneId sceneId, std::string_view name, int& x, int& y) {
   Scene& scene = SceneOf(sceneId);
   SceneObject& object = Object(sceneId, name);
-  int x = scene.x + static_cast<int>(object.x) + object.asset->width / 2;
-  int y = scene.y + static_cast<int>(object.y) + object.asset->height / 2;
+  x = scene.x + static_cast<int>(object.x) + object.asset->width / 2;
+  y = scene.y + static_cast<int>(object.y) + object.asset->height / 2;
+}
+}  // namespace
+
+void ClickObject(SceneId sceneId, std::string_view name, int button) {
+  int x = 0, y = 0;
+  MiddleOf(sceneId, name, x, y);
   ClickAt(x, y, button);
+}
+
+void TapObject(SceneId sceneId, std::string_view name, int button) {
+  int x = 0, y = 0;
+  MiddleOf(sceneId, name, x, y);
+  TapAt(x, y, button);
 }
 
 namespace {

@@ -18,14 +18,18 @@ void AddManifestFiles();
 // ResetWorld + AddManifestFiles + BuildGame; the fake's log starts empty.
 GameApp& BuildTestGame();
 
-// One frame as the main loop runs it (clear, draw, dispatch, flip), then the
-// fake clock advances by 17 ms.
+// One frame as the main loop runs it (pump, clear, draw, dispatch, flip), then
+// the fake clock advances by 17 ms. Taps read by the frame before are forgotten.
 void StepFrame(int frames = 1);
 void MoveMouse(int x, int y);
 // Moves onto the middle of the object's box, presses the button for one frame
 // and releases it for one frame, as a player's click.
 void ClickObject(SceneId scene, std::string_view name, int button = kMouseLeft);
 void ClickAt(int x, int y, int button = kMouseLeft);
+// The same with an instant click: pressed and released between two frames, so
+// only the kit's latch can see it; then a frame that reads it released.
+void TapObject(SceneId scene, std::string_view name, int button = kMouseLeft);
+void TapAt(int x, int y, int button = kMouseLeft);
 
 // How often a sound asset's handle was started since the world was built.
 int PlayCount(std::string_view soundName);

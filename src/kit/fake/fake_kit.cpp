@@ -154,8 +154,17 @@ int KitShutdown() {
 }
 
 int KitPumpMessages() {
-  if (Get().onPump) Get().onPump();
-  return Get().closed;
+  fake::Kit& kit = Get();
+  if (kit.inputRead) {
+    kit.latched = {};
+    kit.inputRead = false;
+  }
+  if (kit.onPump) kit.onPump();
+  kit.latched.buttons |= kit.tapped.buttons;
+  kit.latched.keys.merge(kit.tapped.keys);
+  kit.latched.focusLost = kit.latched.focusLost || kit.tapped.focusLost;
+  kit.tapped = {};
+  return kit.closed;
 }
 int KitSetDrawTarget(int code) {
   Get().drawTarget = code;
@@ -197,13 +206,24 @@ int KitRandom(int n) {
   return static_cast<int>((kit.randomState >> 8) % static_cast<std::uint32_t>(n + 1));
 }
 
-int KitKeyDown(int scanCode) { return Get().keysDown.count(scanCode) ? 1 : 0; }
+int KitKeyDown(int scanCode) {
+  fake::Kit& kit = Get();
+  kit.inputRead = true;
+  return kit.keysDown.count(scanCode) || kit.latched.keys.count(scanCode) ? 1 : 0;
+}
 int KitMousePosition(int& x, int& y) {
   x = Get().mouseX;
   y = Get().mouseY;
   return 0;
 }
-int KitMouseButtons() { return Get().buttons; }
+int KitMouseButtons() {
+  Get().inputRead = true;
+  return Get().buttons | Get().latched.buttons;
+}
+int KitFocusLost() {
+  Get().inputRead = true;
+  return Get().latched.focusLost ? 1 : 0;
+}
 int KitShowCursor(int show) {
   Get().cursorShown = show;
   fake::Record(Op::ShowCursor, [&] { return Call{.value = show}; });

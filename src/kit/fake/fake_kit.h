@@ -76,13 +76,27 @@ struct Kit {
   std::int32_t nowMs = 0;        // KitNowMs; kept within 31 bits
   int nowStepMs = 0;             // added to nowMs after every KitNowMs call
   int mouseX = 0, mouseY = 0;
-  int buttons = 0;
-  std::set<int> keysDown;
+  int buttons = 0;         // held now
+  std::set<int> keysDown;  // held now
+  // Presses shorter than a frame, as the real kit's events: the next
+  // KitPumpMessages collects them, and they read as kit.h says (held for the
+  // next frame's read, forgotten by the first pump after it).
+  void TapButton(int bits) { tapped.buttons |= bits; }
+  void TapKey(int scanCode) { tapped.keys.insert(scanCode); }
+  void LoseFocus() { tapped.focusLost = true; }  // the window lost the focus or was minimised
+  struct Presses {
+    int buttons = 0;
+    std::set<int> keys;
+    bool focusLost = false;
+  };
+  Presses tapped;          // since the last pump
+  Presses latched;         // collected by the pumps since the last frame's read
+  bool inputRead = false;  // an input query ran since the last pump
   std::deque<int> randomScript;  // consumed first by KitRandom (clamped to 0..n)
   std::uint32_t randomState = 12345;  // then a fixed generator
   int closed = 0;                     // returned by KitPumpMessages
   bool startFails = false;
-  std::function<void()> onPump;       // runs at the start of every KitPumpMessages
+  std::function<void()> onPump;       // runs in every KitPumpMessages, before it collects the taps
 
   // --- Files the test makes loadable without a file on disk ---
   std::map<std::string, std::pair<int, int>> imageFiles;

@@ -4,6 +4,7 @@
 
 #include <SDL.h>
 
+#include <bitset>
 #include <cstdint>
 #include <string>
 
@@ -26,10 +27,20 @@ struct KitState {
   SDL_Window* window = nullptr;
   SDL_Renderer* renderer = nullptr;
 
+  // Presses collected by KitPumpMessages since the last frame's read (kit.h).
+  struct Latches {
+    std::bitset<SDL_NUM_SCANCODES> keys;
+    Uint32 buttons = 0;  // SDL_BUTTON masks
+    bool focusLost = false;
+    bool read = false;  // an input query ran since the last pump
+  };
+  Latches latched;
+
   // Wall-clock times (ns since the epoch) of the window's first picture and of
   // the first KitFlip, for the start-up benchmark; 0 until they happen.
   std::int64_t windowShownNs = 0;
   std::int64_t firstFlipNs = 0;
+  long flips = 0;  // KitFlip calls since the process began, for benchmarks
 
   // Drawing state for the draws that follow.
   int blendMode = 0;

@@ -8,7 +8,8 @@ struct KeyRow {
   int usb;
 };
 
-// The main block of a PC keyboard, in scan code order, then F1..F12.
+// The main block of a PC keyboard, in scan code order, then F11, F12 and Right
+// Alt (its extended code E0 38 written as 0x80 | 0x38).
 constexpr KeyRow kKeys[] = {
     {0x01, 41},   // Escape
     {0x02, 30},   // 1
@@ -80,6 +81,7 @@ constexpr KeyRow kKeys[] = {
     {0x44, 67},   // F10
     {0x57, 68},   // F11
     {0x58, 69},   // F12
+    {0xB8, 230},  // Right Alt
 };
 
 }  // namespace

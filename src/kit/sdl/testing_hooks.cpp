@@ -35,6 +35,8 @@ bool ReadPixel(int x, int y, std::uint32_t& rgb) {
 
 PresentTimes FirstPresents() { return {State().windowShownNs, State().firstFlipNs}; }
 
+long FlipCount() { return State().flips; }
+
 bool FullScreen() {
   const KitState& s = State();
   if (s.window == nullptr) return false;

@@ -24,6 +24,9 @@ struct PresentTimes {
 };
 PresentTimes FirstPresents();
 
+// KitFlip calls so far.
+long FlipCount();
+
 // Whether the window covers the desktop.
 bool FullScreen();
 

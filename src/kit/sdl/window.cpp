@@ -81,6 +81,35 @@ std::int64_t WallClockNs() {
       .count();
 }
 
+// Collects what a frame's read must see even when it is over by then: a press
+// released again, a focus lost and regained.
+void Latch(KitState::Latches& latched, const SDL_Event& event) {
+  switch (event.type) {
+    case SDL_KEYDOWN: {
+      int code = static_cast<int>(event.key.keysym.scancode);
+      if (code >= 0 && code < SDL_NUM_SCANCODES) latched.keys.set(static_cast<std::size_t>(code));
+      break;
+    }
+    case SDL_MOUSEBUTTONDOWN:
+      if (event.button.button >= 1 && event.button.button <= 32) latched.buttons |= SDL_BUTTON(event.button.button);
+      break;
+    case SDL_WINDOWEVENT:
+      if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST || event.window.event == SDL_WINDOWEVENT_MINIMIZED) {
+        latched.focusLost = true;
+      }
+      break;
+    default:
+      break;
+  }
+}
+
+// The first input query after a pump takes the frame's read.
+KitState::Latches& Read() {
+  KitState::Latches& latched = State().latched;
+  latched.read = true;
+  return latched;
+}
+
 std::mt19937& Generator() {
   static std::mt19937 generator([] {
     std::random_device device;
@@ -148,8 +177,8 @@ int KitStart() {
   // The game paces its own frames, so presenting must never wait for vsync.
   SDL_SetHint(SDL_HINT_RENDER_VSYNC, "0");
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
-  // KitMouseButtons reports the buttons held now, so the click that also
-  // brings the window into focus counts like any other.
+  // KitMouseButtons reports every press, so the click that also brings the
+  // window into focus counts like any other.
   SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
   if (!kitsdl::ChooseVideoDrivers()) {
     SDL_SetError("neither DISPLAY nor WAYLAND_DISPLAY is set");
@@ -211,14 +240,17 @@ int KitShutdown() {
   SDL_Quit();
   s.started = false;
   s.closed = false;
+  s.latched = {};
   return 0;
 }
 
 int KitPumpMessages() {
   kitsdl::KitState& s = State();
   if (!s.started) return 0;
+  if (s.latched.read) s.latched = {};
   SDL_Event event;
   while (SDL_PollEvent(&event)) {
+    kitsdl::Latch(s.latched, event);
     if (event.type == SDL_QUIT || (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_CLOSE)) {
       s.closed = true;
     }
@@ -245,6 +277,7 @@ int KitFlip() {
   if (s.renderer == nullptr) return -1;
   SDL_RenderPresent(s.renderer);
   if (s.firstFlipNs == 0) s.firstFlipNs = kitsdl::WallClockNs();
+  s.flips += 1;
   return 0;
 }
 
@@ -273,11 +306,13 @@ int KitRandom(int n) {
 
 int KitKeyDown(int scanCode) {
   if (!State().started) return 0;
+  const kitsdl::KitState::Latches& latched = kitsdl::Read();
   int usage = kitsdl::UsbUsageFromPcScanCode(scanCode);
   if (usage == 0) return 0;
   int count = 0;
   const Uint8* keys = SDL_GetKeyboardState(&count);
-  return usage < count && keys[usage] ? 1 : 0;
+  bool held = usage < count && keys[usage];
+  return held || latched.keys.test(static_cast<std::size_t>(usage)) ? 1 : 0;
 }
 
 int KitMousePosition(int& x, int& y) {
@@ -295,12 +330,17 @@ int KitMousePosition(int& x, int& y) {
 
 int KitMouseButtons() {
   if (!State().started) return 0;
-  Uint32 held = SDL_GetMouseState(nullptr, nullptr);
+  Uint32 down = SDL_GetMouseState(nullptr, nullptr) | kitsdl::Read().buttons;
   int buttons = 0;
-  if (held & SDL_BUTTON_LMASK) buttons |= kMouseLeft;
-  if (held & SDL_BUTTON_RMASK) buttons |= kMouseRight;
-  if (held & SDL_BUTTON_MMASK) buttons |= kMouseMiddle;
+  if (down & SDL_BUTTON_LMASK) buttons |= kMouseLeft;
+  if (down & SDL_BUTTON_RMASK) buttons |= kMouseRight;
+  if (down & SDL_BUTTON_MMASK) buttons |= kMouseMiddle;
   return buttons;
+}
+
+int KitFocusLost() {
+  if (!State().started) return 0;
+  return kitsdl::Read().focusLost ? 1 : 0;
 }
 
 int KitShowCursor(int show) {

@@ -15,6 +15,7 @@ TEST(UsbUsageFromPcScanCode, MapsKeysToTheirUsbUsage) {
   constexpr KeyCase kCases[] = {
       {1, 41, "Escape"}, {57, 44, "Space"}, {0x1C, 40, "Enter"}, {0x10, 20, "Q"},  {0x1E, 4, "A"},
       {0x32, 16, "M"},   {0x0B, 39, "0"},   {0x02, 30, "1"},     {0x3B, 58, "F1"}, {0x58, 69, "F12"},
+      {0x57, 68, "F11"}, {0x38, 226, "Left Alt"}, {0xB8, 230, "Right Alt"},
   };
   for (const KeyCase& c : kCases) EXPECT_EQ(kitsdl::UsbUsageFromPcScanCode(c.pc), c.usb) << c.key;
 }
@@ -31,7 +32,7 @@ TEST(UsbUsageFromPcScanCode, NoTwoScanCodesShareAKey) {
       EXPECT_TRUE(seen.insert(usb).second) << "scan code " << code;
     }
   }
-  EXPECT_EQ(seen.size(), 70u);
+  EXPECT_EQ(seen.size(), 71u);
 }
 
 }  // namespace

@@ -1,11 +1,13 @@
 // Start-up, the window, the frame, the clock, random numbers and input of the
 // real kit on the test's X server.
 
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -212,6 +214,155 @@ TEST_F(KitWindowTest, MouseButtonsAreBits) {
     RunCommand("xdotool mouseup " + std::to_string(c.xButton));
     EXPECT_TRUE(PumpUntil([] { return KitMouseButtons() == 0; })) << "button " << c.xButton;
   }
+}
+
+// Events as the X server delivers them, queued between two frames.
+void PushButton(Uint8 button) {
+  for (Uint32 type : {SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP}) {
+    SDL_Event event{};
+    event.type = type;
+    event.button.button = button;
+    event.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+    SDL_PushEvent(&event);
+  }
+}
+void PushKey(SDL_Scancode code) {
+  for (Uint32 type : {SDL_KEYDOWN, SDL_KEYUP}) {
+    SDL_Event event{};
+    event.type = type;
+    event.key.keysym.scancode = code;
+    event.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
+    SDL_PushEvent(&event);
+  }
+}
+void PushWindowEvents(SDL_WindowEventID first, SDL_WindowEventID second) {
+  for (SDL_WindowEventID what : {first, second}) {
+    SDL_Event event{};
+    event.type = SDL_WINDOWEVENT;
+    event.window.event = what;
+    SDL_PushEvent(&event);
+  }
+}
+
+// The frame loop reads once a frame; a press and its release that both come
+// in between are read held for that one frame, then released.
+TEST_F(KitWindowTest, APressAndReleaseBetweenTwoReadsAreReadHeldForOneFrame) {
+  struct Case {
+    const char* what;
+    std::function<void()> push;
+    std::function<bool()> read;
+  };
+  auto left = [] { return (KitMouseButtons() & kMouseLeft) != 0; };
+  const Case cases[] = {
+      {"left click", [] { PushButton(SDL_BUTTON_LEFT); }, left},
+      {"right click", [] { PushButton(SDL_BUTTON_RIGHT); }, [] { return KitMouseButtons() == kMouseRight; }},
+      {"middle click", [] { PushButton(SDL_BUTTON_MIDDLE); }, [] { return KitMouseButtons() == kMouseMiddle; }},
+      {"two whole clicks: one frame held",
+       [] {
+         PushButton(SDL_BUTTON_LEFT);
+         PushButton(SDL_BUTTON_LEFT);
+       },
+       left},
+      {"Space tap", [] { PushKey(SDL_SCANCODE_SPACE); }, [] { return KitKeyDown(kKeySpace) == 1; }},
+      {"Escape tap", [] { PushKey(SDL_SCANCODE_ESCAPE); }, [] { return KitKeyDown(kKeyEscape) == 1; }},
+      {"F11 tap", [] { PushKey(SDL_SCANCODE_F11); }, [] { return KitKeyDown(kKeyF11) == 1; }},
+      {"right Alt tap", [] { PushKey(SDL_SCANCODE_RALT); }, [] { return KitKeyDown(kKeyRightAlt) == 1; }},
+      {"focus lost and back",
+       [] { PushWindowEvents(SDL_WINDOWEVENT_FOCUS_LOST, SDL_WINDOWEVENT_FOCUS_GAINED); },
+       [] { return KitFocusLost() == 1; }},
+      {"minimised and restored",
+       [] { PushWindowEvents(SDL_WINDOWEVENT_MINIMIZED, SDL_WINDOWEVENT_RESTORED); },
+       [] { return KitFocusLost() == 1; }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    KitPumpMessages();
+    EXPECT_FALSE(c.read()) << "the frame before";
+    c.push();
+    // The next frame's pump, then pumps without a read (a frame waiting for its end) keep it.
+    KitPumpMessages();
+    KitPumpMessages();
+    KitPumpMessages();
+    EXPECT_TRUE(c.read());
+    EXPECT_TRUE(c.read()) << "every query of the frame sees it";
+    EXPECT_EQ(KitKeyDown(999), 0) << "a code outside the table is never down";
+    KitPumpMessages();
+    EXPECT_FALSE(c.read()) << "the frame after";
+    KitPumpMessages();
+    EXPECT_FALSE(c.read());
+  }
+}
+
+TEST_F(KitWindowTest, AHeldButtonReleasedAndPressedAgainInOneFrameStaysHeld) {
+  std::string id = WindowId();
+  ASSERT_FALSE(id.empty());
+  ASSERT_TRUE(EnterWindow(id));
+  RunCommand("xdotool mousedown 1");
+  ASSERT_TRUE(PumpUntil([] { return KitMouseButtons() == kMouseLeft; }));
+  RunCommand("xdotool mouseup 1 mousedown 1");
+  for (int frame = 0; frame < 5; ++frame) {
+    KitPumpMessages();
+    EXPECT_EQ(KitMouseButtons(), kMouseLeft) << "frame " << frame;
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  RunCommand("xdotool mouseup 1");
+  EXPECT_TRUE(PumpUntil([] { return KitMouseButtons() == 0; }));
+}
+
+// xdotool's click and key put the press and the release on the server at once,
+// so the window receives both before the next pump.
+TEST_F(KitWindowTest, InstantClicksAndKeyTapsFromTheServerAreSeen) {
+  std::string id = WindowId();
+  ASSERT_FALSE(id.empty());
+  ASSERT_TRUE(EnterWindow(id));
+  struct Case {
+    const char* command;
+    std::function<bool()> read;
+  };
+  const Case cases[] = {
+      {"xdotool click 1", [] { return (KitMouseButtons() & kMouseLeft) != 0; }},
+      {"xdotool click 3", [] { return (KitMouseButtons() & kMouseRight) != 0; }},
+      {"xdotool key space", [] { return KitKeyDown(kKeySpace) == 1; }},
+      {"xdotool key Escape", [] { return KitKeyDown(kKeyEscape) == 1; }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.command);
+    KitPumpMessages();
+    EXPECT_FALSE(c.read());
+    RunCommand(c.command);
+    EXPECT_TRUE(PumpUntil(c.read));
+    EXPECT_TRUE(PumpUntil([&] { return !c.read(); }));
+  }
+}
+
+TEST_F(KitWindowTest, PointerMappingHoldsInFullScreenAndBackInTheWindow) {
+  std::string id = WindowId();
+  ASSERT_FALSE(id.empty());
+  auto pointerAt = [](int wantX, int wantY) {
+    return PumpUntil([&] {
+      int x = -1, y = -1;
+      return KitMousePosition(x, y) == 0 && x == wantX && y == wantY;
+    });
+  };
+  struct Point {
+    int screenX, screenY, x, y;
+  };
+  ASSERT_EQ(ChangeWindowMode(0), 0);
+  // The test's server runs no window manager, so nothing answers the request
+  // for full screen; the window is given the whole 1024 x 768 screen as a
+  // window manager would. It shows the picture at 1.28 times its size.
+  RunCommand("xdotool windowmove " + id + " 0 0 windowsize " + id + " 1024 768");
+  for (Point p : {Point{512, 384, 400, 300}, Point{1, 1, 0, 0}, Point{1023, 767, 799, 599}, Point{128, 640, 100, 500}}) {
+    RunCommand("xdotool mousemove " + std::to_string(p.screenX) + " " + std::to_string(p.screenY));
+    EXPECT_TRUE(pointerAt(p.x, p.y)) << p.screenX << "," << p.screenY;
+  }
+  EXPECT_EQ(KitClearScreen(), 0);
+  EXPECT_EQ(KitFlip(), 0);
+
+  ASSERT_EQ(ChangeWindowMode(1), 0);
+  RunCommand("xdotool windowsize " + id + " 800 600");
+  RunCommand("xdotool mousemove --window " + id + " 123 456");
+  EXPECT_TRUE(pointerAt(123, 456));
 }
 
 }  // namespace
