@@ -2,6 +2,8 @@
 // leaves in the save file, on the title and on the ranking.
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "game/game_world.h"
 #include "records/progress.h"
 #include "records/safe_file.h"
@@ -87,6 +89,45 @@ TEST(ProgressGameTest, AGameWithNothingNewShowsNoPopupAndAnAbandonedGameChangesN
   EXPECT_EQ(TheSaveRecord().highScore, 100) << "as loaded from the first game's file";
   EXPECT_EQ(TheSaveRecord().ranking[0].scores[0], 100);
   EXPECT_EQ(LoadStats().gamesFinished[0], 1);
+}
+
+// The left button is first seen held in the very frame the game ends, as a
+// shot fired at the last moment: the announcement opens and stays until a new
+// press, and stands below the ten rows of the ranking.
+TEST(ProgressGameTest, ANewsOpenedUnderAHeldButtonWaitsForTheNextClickBelowTheRows) {
+  ScratchFolder folder;
+  Zelvora& game = game_world::StartTestGame(GameMode::Normal);
+  game_world::ClearField();
+  game.score = 320000;
+  game.lockSeconds = 1000;
+  game.timeLeft = 0;
+  testing_world::MoveMouse(400, 120);  // over the first row
+  fake::Get().buttons = kMouseLeft;
+  game_world::StepToNextTick();
+  ASSERT_EQ(SceneOf(SceneId::Ranking).active, 1);
+  Scene& pop = SceneOf(SceneId::PopMsg);
+  EXPECT_EQ(pop.active, 1);
+  testing_world::StepFrame(30);
+  fake::Get().buttons = 0;
+  testing_world::StepFrame(30);
+  EXPECT_EQ(pop.active, 1) << "neither the held press nor its release closed it";
+  EXPECT_EQ(testing_world::PlayCount("btn_click"), 0);
+
+  const SceneObject& box = FindObject(pop, "back");
+  const float boxBottom = box.y + static_cast<float>(box.asset->height);
+  EXPECT_EQ(box.y, 380);
+  for (int i = 0; i < 10; ++i) {
+    const SceneObject& row = FindObject(SceneOf(SceneId::Ranking), std::to_string(i));
+    const float rowBottom = row.y + static_cast<float>(row.asset->height);
+    EXPECT_TRUE(rowBottom <= box.y || row.y >= boxBottom) << "row " << i << " lies under the box";
+  }
+  const SceneObject& button = FindObject(SceneOf(SceneId::Ranking), "backtotitle");
+  EXPECT_GT(button.y, boxBottom);
+
+  testing_world::ClickAt(400, 120);
+  EXPECT_EQ(pop.active, 0);
+  EXPECT_EQ(testing_world::PlayCount("btn_click"), 1);
+  EXPECT_EQ(SceneOf(SceneId::Ranking).active, 1);
 }
 
 }  // namespace
