@@ -164,12 +164,15 @@ NewThings ApplyFinishedGame(const FinishedGame& game, SaveRecord& record, Progre
   return news;
 }
 
-NewThings RecordFinishedGame(const Zelvora& game) {
-  ProgressStats stats = LoadStats();
+NewThings RecordFinishedGame(const Zelvora& game, ProgressStats& stats) {
+  stats = LoadStats();
   FinishedGame finished{game.mode, game.score, game.bestChain, game.bestStreak, game.bestHitScore};
-  NewThings news = ApplyFinishedGame(finished, TheSaveRecord(), stats);
+  return ApplyFinishedGame(finished, TheSaveRecord(), stats);
+}
+
+void WriteProgress(const ProgressStats& stats) {
   WriteStats(stats);
-  return news;
+  WriteSaveRecord();
 }
 
 void AnnounceNewThings(const NewThings& news) {

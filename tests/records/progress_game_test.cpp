@@ -130,4 +130,43 @@ TEST(ProgressGameTest, ANewsOpenedUnderAHeldButtonWaitsForTheNextClickBelowTheRo
   EXPECT_EQ(SceneOf(SceneId::Ranking).active, 1);
 }
 
+// Games that reach nothing new leave the pop-up shut, through the end of the
+// game, the frames after it and a click on the ranking.
+TEST(ProgressGameTest, AGameThatReachesNothingNewNeverOpensThePopup) {
+  SaveRecord reached;
+  reached.hardUnlocked = reached.endlessUnlocked = 1;
+  for (auto& page : reached.achieved) page.fill(1);
+  struct Case {
+    const char* what;
+    SaveRecord stored;
+    GameMode mode;
+    std::int32_t score, chain;
+  } cases[] = {
+      {"a first small game", SaveRecord(), GameMode::Normal, 100, 3},
+      {"an ENDLESS game short of every goal", SaveRecord(), GameMode::Endless, 9999999, 149},
+      {"a HARD game short of the unlock", SaveRecord(), GameMode::Hard, 499999, 0},
+      {"everything already reached", reached, GameMode::Normal, 2000000, 300},
+      {"everything already reached, HARD", reached, GameMode::Hard, 3000000, 300},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ScratchFolder folder;
+    ASSERT_TRUE(WriteFileSafely(kSavePath, SaveRecordToBytes(c.stored)));
+    Zelvora& game = game_world::StartTestGame(c.mode);
+    game_world::ClearField();
+    game.score = c.score;
+    game.chain = c.chain;
+    if (c.mode == GameMode::Endless) game.lives = 0;  // ends it in the next frame
+    PlayToTheEnd();
+    ASSERT_EQ(SceneOf(SceneId::Ranking).active, 1);
+    EXPECT_EQ(SceneOf(SceneId::PopMsg).active, 0);
+    testing_world::StepFrame(10);
+    EXPECT_EQ(SceneOf(SceneId::PopMsg).active, 0);
+    EXPECT_EQ(TheSaveRecord().ranking[static_cast<int>(c.mode)].scores[0], c.score) << "the game was recorded";
+    testing_world::ClickObject(SceneId::Ranking, "backtotitle");
+    EXPECT_EQ(SceneOf(SceneId::PopMsg).active, 0);
+    EXPECT_EQ(SceneOf(SceneId::Title).active, 1);
+  }
+}
+
 }  // namespace

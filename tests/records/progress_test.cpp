@@ -37,6 +37,13 @@ class ProgressTest : public ::testing::Test {
   ProgressStats stats;
 };
 
+// What the end of a game does with the records.
+void FinishGame(const Zelvora& game) {
+  ProgressStats counters;
+  RecordFinishedGame(game, counters);
+  WriteProgress(counters);
+}
+
 RankingBlock Block(std::vector<std::int32_t> scores) {
   RankingBlock block;
   for (std::size_t i = 0; i < scores.size(); ++i) {
@@ -185,7 +192,7 @@ TEST_F(ProgressTest, CountersSurviveARestartAndADamagedFileCountsAsZero) {
   Zelvora game;
   game.mode = GameMode::Normal;
   game.score = 1200000;
-  for (int i = 0; i < 3; ++i) RecordFinishedGame(game);
+  for (int i = 0; i < 3; ++i) FinishGame(game);
   ProgressStats read = LoadStats();
   EXPECT_EQ(read.gamesFinished[0], 3);
   EXPECT_EQ(read.normalGamesOver1M, 3);
@@ -197,7 +204,7 @@ TEST_F(ProgressTest, CountersSurviveARestartAndADamagedFileCountsAsZero) {
     long offset;  // byte to flip; -1: truncate to 10 bytes
   } damages[] = {{"checksum", 28}, {"counter", 10}, {"magic", 0}, {"short file", -1}};
   for (const Damage& d : damages) {
-    RecordFinishedGame(game);
+    FinishGame(game);
     std::string path(kStatsPath);
     if (d.offset < 0) {
       fs::resize_file(path, 10);
@@ -210,7 +217,7 @@ TEST_F(ProgressTest, CountersSurviveARestartAndADamagedFileCountsAsZero) {
       f.put(static_cast<char>(c ^ 0x5A));
     }
     EXPECT_EQ(LoadStats().gamesFinished[0], 0) << d.what;
-    RecordFinishedGame(game);
+    FinishGame(game);
     EXPECT_EQ(LoadStats().gamesFinished[0], 1) << d.what << ": rewritten from zero at the next game";
   }
 }
