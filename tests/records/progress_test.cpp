@@ -170,13 +170,76 @@ TEST_F(ProgressTest, EachAchievementAtItsBoundary) {
 
 TEST_F(ProgressTest, GoalsOfOtherModesAndReachedGoalsAreNotAnnounced) {
   ApplyFinishedGame({GameMode::Hard, 3000000, 300}, record, stats);
-  EXPECT_EQ(record.achieved[0][10], 0) << "a chain of 300 in HARD is not the NORMAL goal";
+  EXPECT_EQ(record.achieved[0][5], 0) << "2000000 in HARD is not the NORMAL score goal";
   NewThings again = ApplyFinishedGame({GameMode::Hard, 3000000, 300}, record, stats);
   EXPECT_EQ(again.count, 0);
   record.achieved[1][2] = 2;  // a stray byte counts as not reached
   NewThings stray = ApplyFinishedGame({GameMode::Hard, 1500000}, record, stats);
   EXPECT_EQ(record.achieved[1][2], 1);
   EXPECT_EQ(stray.count, 1);
+}
+
+// The chain goals of the NORMAL page count a game of any mode; every other goal
+// only a game of its own page's mode.
+TEST_F(ProgressTest, OneGameReachingEveryFigureSetsItsOwnPageAndTheNormalChainGoals) {
+  for (GameMode mode : {GameMode::Normal, GameMode::Hard, GameMode::Endless}) {
+    SCOPED_TRACE(static_cast<int>(mode));
+    record = SaveRecord();
+    stats = {{29, 29, 29}, 10, 5};
+    NewThings news = ApplyFinishedGame({mode, 100000000, 2000, 100, 1000000}, record, stats);
+    int set = 0;
+    for (int page = 0; page < 3; ++page) {
+      for (int entry = 0; entry < 11; ++entry) {
+        const bool normalChain = page == 0 && entry >= 6;
+        const bool ownPage = page == static_cast<int>(mode) && AchievementPages()[page][entry].present == 1;
+        EXPECT_EQ(record.achieved[page][entry], ownPage || normalChain ? 1 : 0)
+            << "page " << page << " entry " << entry;
+        set += record.achieved[page][entry];
+      }
+    }
+    // The unlocks come first, then the goals in page order.
+    const int unlocks = mode == GameMode::Endless ? 0 : 1;
+    ASSERT_EQ(news.count, unlocks + set);
+    EXPECT_EQ(news.texts[unlocks], AchievementPages()[0][mode == GameMode::Normal ? 0 : 6].text);
+  }
+}
+
+TEST_F(ProgressTest, NormalChainGoalsAtTheirBoundaryInEveryMode) {
+  struct Goal {
+    int entry;
+    std::int32_t chain;
+  } goals[] = {{6, 150}, {7, 200}, {8, 250}, {9, 275}, {10, 300}};
+  for (GameMode mode : {GameMode::Normal, GameMode::Hard, GameMode::Endless}) {
+    for (const Goal& g : goals) {
+      SCOPED_TRACE(testing::Message() << "mode " << static_cast<int>(mode) << " chain " << g.chain);
+      record = SaveRecord();
+      stats = ProgressStats();
+      ApplyFinishedGame({mode, 0, g.chain - 1}, record, stats);
+      EXPECT_EQ(record.achieved[0][g.entry], 0);
+      NewThings news = ApplyFinishedGame({mode, 0, g.chain}, record, stats);
+      EXPECT_EQ(record.achieved[0][g.entry], 1);
+      ASSERT_EQ(news.count, 1);
+      EXPECT_EQ(news.texts[0], AchievementPages()[0][g.entry].text);
+    }
+  }
+}
+
+TEST_F(ProgressTest, StoredFlagsStayWhateverTheGame) {
+  for (GameMode mode : {GameMode::Normal, GameMode::Hard, GameMode::Endless}) {
+    SCOPED_TRACE(static_cast<int>(mode));
+    record = SaveRecord();
+    for (auto& page : record.achieved) page.fill(1);
+    record.hardUnlocked = record.endlessUnlocked = 1;
+    for (std::int32_t chain : {0, 300}) {
+      NewThings news = ApplyFinishedGame({mode, -500, chain}, record, stats);
+      EXPECT_EQ(news.count, 0);
+    }
+    for (const auto& page : record.achieved) {
+      for (std::uint8_t flag : page) EXPECT_EQ(flag, 1);
+    }
+    EXPECT_EQ(record.hardUnlocked, 1);
+    EXPECT_EQ(record.endlessUnlocked, 1);
+  }
 }
 
 TEST_F(ProgressTest, UnlocksComeFirstInTheNews) {
