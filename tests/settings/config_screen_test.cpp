@@ -201,4 +201,49 @@ TEST_F(ConfigScreenTest, LeavingThrowsChangesAwayAndOnlyTheButtonClicks) {
   }
 }
 
+// Leaving without applying puts back the settings in force, with or without a
+// settings file; the apply button makes its settings the ones in force.
+TEST_F(ConfigScreenTest, LeavingRestoresTheSettingsInForceWithOrWithoutAFile) {
+  struct LeaveCase {
+    const char* what;
+    bool file, rightClick;
+  };
+  for (const LeaveCase& c : {LeaveCase{"no file, button", false, false}, LeaveCase{"no file, right click", false, true},
+                             LeaveCase{"file, button", true, false}, LeaveCase{"file, right click", true, true}}) {
+    SCOPED_TRACE(c.what);
+    ScratchFolder scratch;
+    if (c.file) StoreConfig(Stored(30, 50, 1, 1));
+    testing_world::BuildTestGame();
+    testing_world::MoveMouse(790, 300);
+    const ConfigBytes before = ConfigToBytes(TheConfig());
+    auto leave = [&] {
+      if (c.rightClick) {
+        ClickObject(SceneId::Config, "se7", kMouseRight);
+      } else {
+        ClickObject(SceneId::Config, "backtotitle");
+      }
+      ASSERT_EQ(ActiveScenes(), (std::vector<std::string>{"TITLE", "CURSOR"}));
+    };
+
+    ClickObject(SceneId::Title, "menu5");
+    ClickObject(SceneId::Config, "se3");
+    ClickObject(SceneId::Config, "bgm14");
+    ClickObject(SceneId::Config, "select");
+    ClickObject(SceneId::Config, "mode");
+    leave();
+    EXPECT_EQ(ConfigToBytes(TheConfig()), before);
+    ClickObject(SceneId::Title, "menu5");
+    EXPECT_EQ(MarkX("se_check"), c.file ? 360 : 90) << "the screen shows what is in force";
+
+    // Applied settings are the ones in force from then on.
+    ClickObject(SceneId::Config, "se3");
+    ClickObject(SceneId::Config, "c_exe");
+    const ConfigBytes applied = ConfigToBytes(TheConfig());
+    ClickObject(SceneId::Config, "bgm14");
+    leave();
+    EXPECT_EQ(ConfigToBytes(TheConfig()), applied);
+    EXPECT_EQ(TheConfig().seVolume, 5);
+  }
+}
+
 }  // namespace
