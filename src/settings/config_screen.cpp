@@ -81,7 +81,7 @@ void CloseConfig(bool clickSound) {
 // Positions are fixed here with the font size in force at start; later font changes move nothing.
 void BuildConfigScreen(Scene& scene) {
   scene.onRightClick = CancelConfigSilently;
-  const float shift = -static_cast<float>(TheConfig().fontSize);
+  const float shift = FontShift();
   int pool = PlaceAll(scene, 0, kBackgrounds);
   pool = PlaceAll(scene, pool, kRowCaptions, shift);
   for (int i = 0; i < static_cast<int>(VolumeLevels.size()); ++i) {

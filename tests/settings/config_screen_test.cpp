@@ -65,6 +65,28 @@ TEST_F(ConfigScreenTest, PlacesItsObjectsInOrderFontSizeHigher) {
   }
 }
 
+// The rows stand higher by the font size, held to the sizes the kit draws at:
+// 0 or less shifts nothing, past 256 shifts 256. The shop's rows alike.
+TEST_F(ConfigScreenTest, FontSizesOutsideTheKitsRangeShiftTheRowsByTheNearestItDraws) {
+  struct Case {
+    std::int32_t fontSize;
+    float shift;
+  } cases[] = {{INT32_MIN, 0}, {-5, 0}, {0, 0}, {20, 20}, {256, 256}, {257, 256}, {INT32_MAX, 256}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.fontSize);
+    Config config = Stored(50, 5);
+    config.fontSize = c.fontSize;
+    OpenWith(config);
+    EXPECT_EQ(Object("bgm_label").y, 173 - c.shift);
+    EXPECT_EQ(Object("backtotitle").y, 348 - c.shift);
+    EXPECT_EQ(FindObject(SceneOf(SceneId::Shop), "total").y, 373 - c.shift);
+    std::vector<DrawnText> drawn = SettledTexts();
+    auto caption = std::find_if(drawn.begin(), drawn.end(), [](const DrawnText& t) { return t.text == "BGM  　:"; });
+    ASSERT_NE(caption, drawn.end());
+    EXPECT_EQ(caption->y, static_cast<int>(173 - c.shift));
+  }
+}
+
 TEST_F(ConfigScreenTest, MarksFollowTheStoredSettings) {
   struct MarkCase {
     Config stored;
