@@ -32,6 +32,7 @@ TEST(SpawnTest, LaunchersThrowFromTheirSideWithTheDrawnSpeeds) {
   } cases[] = {
       {0, 0, 0, 0, 250, 3, -10},   {0, 7, 7, 0, 250, 10, -17}, {1, 2, 5, 736, 250, -5, -15},
       {1, 7, 0, 736, 250, -10, -10}, {2, 7, 0, 0, 150, 10, -3}, {3, 0, 7, 736, 150, -3, -10},
+      {3, 7, 0, 736, 150, -10, -3},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.launcher);
@@ -142,6 +143,11 @@ TEST(SpawnTest, EachLauncherInUseThrowsWhenTheSecondsLeftAreAMultipleOfItsInterv
     game.timeLeft = 99;  // the level stays put from 98 down to 51
     game.level = c.level;
     game.lives = 1000;
+    for (int launcher = 0; launcher < 4; ++launcher) {
+      // A launcher not yet in use keeps the neutral divisor 1, so joining at a higher level changes nothing else.
+      EXPECT_EQ(SpawnInterval(c.mode, c.level, launcher), c.every[launcher] == 0 ? 1 : c.every[launcher])
+          << "launcher " << launcher;
+    }
     for (int second = 0; second < 41; ++second) {
       StepToNextTick();
       for (int launcher = 0; launcher < 4; ++launcher) {
