@@ -42,8 +42,8 @@ constexpr std::array<SceneEntry, kSceneCount> kCatalogue = {{
     {"PRESTART", true},
     {"PAUSE", true},
     {"ACHIVEMENT", true},
-    {"CURSOR", false},
     {"POP_MSG", true},
+    {"CURSOR", false},
 }};
 
 struct Builder {

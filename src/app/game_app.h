@@ -9,7 +9,8 @@
 #include "engine/scene_stack.h"
 #include "game/zelvora.h"
 
-// The scenes in stack order: TITLE at the bottom, POP_MSG on top.
+// The scenes in stack order: TITLE at the bottom, CURSOR on top, so the
+// pointer is seen over the message box too.
 enum class SceneId : int {
   Title,
   Config,
@@ -25,8 +26,8 @@ enum class SceneId : int {
   Prestart,
   Pause,
   Achivement,
-  Cursor,
   PopMsg,
+  Cursor,
 };
 inline constexpr int kSceneCount = 16;
 

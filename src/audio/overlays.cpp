@@ -2,6 +2,7 @@
 
 #include "app/game_app.h"
 #include "audio/sound_scenes.h"
+#include "engine/scene_stack.h"
 #include "kit/kit.h"
 
 void BuildCursor(Scene& scene) {
@@ -28,8 +29,8 @@ void BuildPopupMessage(Scene& scene) {
   SceneObject& back = scene.objectPool[0];
   InitObject(back, "back", FindImage("pop_back"));
   AddObject(scene, back);
-  back.x = 150;
-  back.y = 110;
+  back.x = kPopupLeft;
+  back.y = kPopupTop;
   constexpr const char* kLines[] = {"msg1", "msg2", "msg3"};
   for (int i = 0; i < 3; ++i) {
     Asset& text = scene.localAssets[i];
@@ -37,8 +38,8 @@ void BuildPopupMessage(Scene& scene) {
     SceneObject& line = scene.objectPool[1 + i];
     InitObject(line, kLines[i], text);
     AddObject(scene, line);
-    line.x = 166;
-    line.y = static_cast<float>(126 + 16 * i);
+    line.x = kPopupLeft + 16;
+    line.y = static_cast<float>(kPopupTop + 16 + 16 * i);
   }
   scene.onLeftClick = ClosePopupMessage;
 }
@@ -48,6 +49,9 @@ void ShowPopupMessage(std::string_view line1, std::string_view line2, std::strin
   const std::string_view lines[] = {line1, line2, line3};
   for (int i = 0; i < 3; ++i) MakeTextAsset(scene.localAssets[i], lines[i]);
   ShowScene(scene);
+  // A press already under way (a shot fired as the game ended) must not close
+  // the message before the player has seen it.
+  LatchHeldButtons(App().sceneStack);
 }
 
 void ClosePopupMessage(Scene& scene) {

@@ -6,6 +6,17 @@ namespace {
 // out from bright pictures and effects behind them.
 constexpr KitColour kLabelEdge = 0x000000;
 
+// Truncates toward zero, as positions are drawn. A position past a billion
+// pixels either way (a screen shifted by a damaged settings file's font size)
+// draws at that bound, far off the picture either way; converting it as it
+// is could leave int's range. NaN draws at the lower bound.
+int DrawnCoordinate(float position) {
+  constexpr float kFar = 1.0e9f;
+  if (!(position > -kFar)) return -static_cast<int>(kFar);
+  if (position > kFar) return static_cast<int>(kFar);
+  return static_cast<int>(position);
+}
+
 }  // namespace
 
 int RenderObject(SceneObject& object, int offsetX, int offsetY) {
@@ -13,9 +24,8 @@ int RenderObject(SceneObject& object, int offsetX, int offsetY) {
   const Asset& asset = *object.asset;
   int index = object.frameIndex;
   int handle = index >= 0 && index < kAssetHandles ? asset.handles[index] : -1;
-  // Conversion truncates toward zero, as positions are drawn.
-  int px = static_cast<int>(object.x) + offsetX;
-  int py = static_cast<int>(object.y) + offsetY;
+  int px = DrawnCoordinate(object.x) + offsetX;
+  int py = DrawnCoordinate(object.y) + offsetY;
   switch (asset.kind) {
     case AssetKind::Image:
       KitSetBlend(object.blendMode, object.blendParam);

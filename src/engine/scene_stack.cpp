@@ -58,6 +58,12 @@ void DrawScenes(SceneStack& stack) {
   }
 }
 
+void LatchHeldButtons(SceneStack& stack) {
+  int buttons = KitMouseButtons();
+  if ((buttons & kMouseLeft) != 0) stack.leftLatch = 1;
+  if ((buttons & kMouseRight) != 0) stack.rightLatch = 1;
+}
+
 void DispatchInput(SceneStack& stack) {
   RestoreNullObject();
   for (Scene* scene : stack.entries) {

@@ -26,6 +26,9 @@ struct SceneStack {
 bool RegisterScene(SceneStack& stack, std::string_view name, Scene& scene);
 // Draws the registered scenes bottom-up, stopping at the first free entry.
 void DrawScenes(SceneStack& stack);
+// Sets the latch of every button held now, as if its press had been delivered:
+// a scene shown at this moment then takes only a press that begins later.
+void LatchHeldButtons(SceneStack& stack);
 // Frame callbacks of every active scene and visible object (bottom to top),
 // then hover and, once per button press, clicks of the topmost active scene
 // under the mouse and of its topmost visible object there.

@@ -118,8 +118,9 @@ void EndGame() {
   Zelvora& game = Game();
   game.bestChain = std::max(game.bestChain, game.chain);
   game.bestStreak = std::max(game.bestStreak, game.headshotStreak);
-  // The new state must be in place before the title labels, the save file and the ranking read it.
-  NewThings news = RecordFinishedGame(game);
+  // The new state must be in place before the title labels, the files and the ranking read it.
+  ProgressStats stats;
+  NewThings news = RecordFinishedGame(game, stats);
   KitWait(kStillPictureMs);
   StopMusic("pops1");
   StopMusic("fever");
@@ -129,7 +130,7 @@ void EndGame() {
   const SaveRecord& record = TheSaveRecord();
   SetLabelText("highscore", Concat("HighScore:", record.highScore).View());
   SetLabelText("highchain", Concat("HighCHAIN:", record.highChain).View());
-  WriteSaveRecord();
+  WriteProgress(stats);
   FillRanking(ranking, game.mode);
   AnnounceNewThings(news);
 }

@@ -10,5 +10,6 @@ void GameFrame(Scene& scene);
 // visible; the game's start calls this so its first picture shows no stale
 // pieces or markers from the previous game.
 void ShowFieldState();
-// Runs in the frame the game ends: two still seconds, then the ranking.
+// Runs in the frame the game ends: two still seconds, then the ranking. Both
+// progress files are written together, after the still picture.
 void EndGame();

@@ -31,12 +31,18 @@ void CountUp(std::int32_t& counter) {
 // What a finished game must reach for each achievement of its mode's page.
 enum class Measure { GamesFinished, NormalOver1M, NormalOver1500K, Score, BestChain, BestStreak, BestHitScore };
 
+// Which finished games count toward a goal.
+enum class Counts { PageMode, AnyMode };
+
 struct Goal {
   int page, entry;
   Measure measure;
   std::int32_t atLeast;
+  Counts counts = Counts::PageMode;
 };
 
+// The chain goals of the NORMAL page take a game of any mode: a NORMAL game
+// throws too few pieces to reach 250 or more.
 constexpr Goal kGoals[] = {
     {0, 0, Measure::GamesFinished, 10},
     {0, 1, Measure::GamesFinished, 30},
@@ -44,11 +50,11 @@ constexpr Goal kGoals[] = {
     {0, 3, Measure::Score, 1500000},
     {0, 4, Measure::NormalOver1500K, 5},
     {0, 5, Measure::Score, 2000000},
-    {0, 6, Measure::BestChain, 150},
-    {0, 7, Measure::BestChain, 200},
-    {0, 8, Measure::BestChain, 250},
-    {0, 9, Measure::BestChain, 275},
-    {0, 10, Measure::BestChain, 300},
+    {0, 6, Measure::BestChain, 150, Counts::AnyMode},
+    {0, 7, Measure::BestChain, 200, Counts::AnyMode},
+    {0, 8, Measure::BestChain, 250, Counts::AnyMode},
+    {0, 9, Measure::BestChain, 275, Counts::AnyMode},
+    {0, 10, Measure::BestChain, 300, Counts::AnyMode},
     {1, 0, Measure::GamesFinished, 10},
     {1, 1, Measure::GamesFinished, 30},
     {1, 2, Measure::Score, 1500000},
@@ -155,7 +161,7 @@ NewThings ApplyFinishedGame(const FinishedGame& game, SaveRecord& record, Progre
 
   const auto& pages = AchievementPages();
   for (const Goal& goal : kGoals) {
-    if (goal.page != mode) continue;
+    if (goal.counts == Counts::PageMode && goal.page != mode) continue;
     std::uint8_t& flag = record.achieved[goal.page][goal.entry];
     if (flag == 1 || Value(goal.measure, game, stats) < goal.atLeast) continue;
     flag = 1;
@@ -164,12 +170,15 @@ NewThings ApplyFinishedGame(const FinishedGame& game, SaveRecord& record, Progre
   return news;
 }
 
-NewThings RecordFinishedGame(const Zelvora& game) {
-  ProgressStats stats = LoadStats();
+NewThings RecordFinishedGame(const Zelvora& game, ProgressStats& stats) {
+  stats = LoadStats();
   FinishedGame finished{game.mode, game.score, game.bestChain, game.bestStreak, game.bestHitScore};
-  NewThings news = ApplyFinishedGame(finished, TheSaveRecord(), stats);
+  return ApplyFinishedGame(finished, TheSaveRecord(), stats);
+}
+
+void WriteProgress(const ProgressStats& stats) {
   WriteStats(stats);
-  return news;
+  WriteSaveRecord();
 }
 
 void AnnounceNewThings(const NewThings& news) {

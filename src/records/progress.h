@@ -49,8 +49,12 @@ struct FinishedGame {
 
 // Applies every rule to the record and the counters (pure; no files).
 NewThings ApplyFinishedGame(const FinishedGame& game, SaveRecord& record, ProgressStats& stats);
-// Runs at the end of a finished game, before the save record is written:
-// loads the counters, applies the rules to TheSaveRecord(), writes the counters.
-NewThings RecordFinishedGame(const Zelvora& game);
+// Runs at the end of a finished game: loads the counters into `stats` and
+// applies the rules to them and to TheSaveRecord(). Writes no file.
+NewThings RecordFinishedGame(const Zelvora& game, ProgressStats& stats);
+// Writes the counters, then the save record, with nothing between the two
+// writes: a crash at any other moment leaves both files as they were before
+// the game or both as after it.
+void WriteProgress(const ProgressStats& stats);
 // Shows the pop-up over the ranking when anything was new; nothing otherwise.
 void AnnounceNewThings(const NewThings& news);

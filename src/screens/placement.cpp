@@ -1,6 +1,9 @@
 #include "screens/placement.h"
 
+#include <algorithm>
+
 #include "assets/asset.h"
+#include "settings/config.h"
 
 namespace {
 
@@ -29,6 +32,8 @@ SceneObject& Place(Scene& scene, int pool, const Placement& row, float yShift) {
   object.onLeftClick = row.onLeftClick;
   return object;
 }
+
+float FontShift() { return -static_cast<float>(std::clamp(TheConfig().fontSize, 0, kMaxFontSize)); }
 
 int PlaceAll(Scene& scene, int firstPool, std::span<const Placement> rows, float yShift) {
   int pool = firstPool;

@@ -24,5 +24,9 @@ struct Placement {
 // row uses local asset slot `pool`, so a screen can re-text an object later
 // through its asset. Callbacks other than onLeftClick keep their defaults.
 SceneObject& Place(Scene& scene, int pool, const Placement& row, float yShift = 0.0f);
+// How far the rows of a screen built now stand higher: the settings' font size,
+// held to the sizes the kit draws at (0 .. kMaxFontSize), so a damaged settings
+// file cannot push a screen's rows off the picture.
+float FontShift();
 // Places the rows in order from pool object firstPool on; returns the next free pool index.
 int PlaceAll(Scene& scene, int firstPool, std::span<const Placement> rows, float yShift = 0.0f);

@@ -35,7 +35,7 @@ constexpr std::array<Placement, 3> kFooter = {{
 // captions until the first toggle.
 void BuildShop(Scene& scene) {
   scene.onRightClick = ReturnToTitleSilently;
-  const float shift = -static_cast<float>(TheConfig().fontSize);
+  const float shift = FontShift();
   for (int i = 0; i < static_cast<int>(ShopItems.size()); ++i) {
     Place(scene, i, {Concat("line", i).View(), Shows::OwnText, ShopItems[i].text, 20, 25.0f * i + 23, ToggleShopItem},
           shift);

@@ -63,9 +63,13 @@ int StepOf(std::int32_t value) {
   return -1;
 }
 
+// The settings in force: as the screen found them, or as the apply button last put them.
+// Leaving without applying brings them back, whether or not a settings file exists.
+Config inForce;
+
 void CloseConfig(bool clickSound) {
   HideScene(SceneOf(SceneId::Config));
-  LoadConfig();
+  TheConfig() = inForce;
   if (clickSound) PlaySoundEffect("btn_click");
   Scene& title = SceneOf(SceneId::Title);
   ShowScene(title);
@@ -77,7 +81,7 @@ void CloseConfig(bool clickSound) {
 // Positions are fixed here with the font size in force at start; later font changes move nothing.
 void BuildConfigScreen(Scene& scene) {
   scene.onRightClick = CancelConfigSilently;
-  const float shift = -static_cast<float>(TheConfig().fontSize);
+  const float shift = FontShift();
   int pool = PlaceAll(scene, 0, kBackgrounds);
   pool = PlaceAll(scene, pool, kRowCaptions, shift);
   for (int i = 0; i < static_cast<int>(VolumeLevels.size()); ++i) {
@@ -95,6 +99,7 @@ void BuildConfigScreen(Scene& scene) {
 }
 
 void OpenConfig(Scene& title, SceneObject&) {
+  inForce = TheConfig();
   HideScene(title);
   PlaySoundEffect("btn_click");
   ShowScene(SceneOf(SceneId::Config));
@@ -155,6 +160,7 @@ void ToggleWindowed(Scene&, SceneObject&) {
 void ApplyConfigButton(Scene&, SceneObject&) {
   PlaySoundEffect("btn_click");
   SaveConfig();
+  inForce = TheConfig();
   RefreshConfigScreen();
 }
 

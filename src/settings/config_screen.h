@@ -2,7 +2,8 @@
 // The configuration screen: volumes, the start-up question, window or full screen.
 //
 // Clicks edit TheConfig() in memory only; the apply button saves and applies
-// it, leaving the screen any other way re-reads the stored file.
+// it. Leaving the screen puts back the settings in force: those it opened
+// with, or those last applied.
 
 #include "engine/scene.h"
 

@@ -15,7 +15,7 @@ TEST(BuildGameTest, RegistersTheSixteenScenesInOrderWithOnlyTitleAndCursorActive
   constexpr std::string_view kNames[] = {"TITLE",     "CONFIG",   "ZELVORA",  "EFFECT",
                                          "ZELVORA_INFO", "ZELVORA_INFO_CHAIN", "ZELVORA_INFO_HEADSHOT",
                                          "SE_SCENE",  "BGM_SCENE", "RANKING", "SHOP",     "PRESTART",
-                                         "PAUSE",     "ACHIVEMENT", "CURSOR", "POP_MSG"};
+                                         "PAUSE",     "ACHIVEMENT", "POP_MSG", "CURSOR"};
   for (int i = 0; i < kSceneCount; ++i) {
     EXPECT_EQ(app.sceneStack.entries[i], &app.scenes[i]);
     EXPECT_EQ(app.scenes[i].name, kNames[i]);

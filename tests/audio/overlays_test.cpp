@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "support/world.h"
 
 namespace {
@@ -49,7 +51,7 @@ TEST(PopupMessageTest, IsBuiltInactiveWithThreeEmptyLines) {
   struct Line {
     const char* name;
     float x, y;
-  } lines[] = {{"back", 150, 110}, {"msg1", 166, 126}, {"msg2", 166, 142}, {"msg3", 166, 158}};
+  } lines[] = {{"back", 150, 380}, {"msg1", 166, 396}, {"msg2", 166, 412}, {"msg3", 166, 428}};
   for (int i = 0; i < 4; ++i) {
     SceneObject& o = FindObject(pop, lines[i].name);
     EXPECT_EQ(o.slotIndex, i);
@@ -57,6 +59,62 @@ TEST(PopupMessageTest, IsBuiltInactiveWithThreeEmptyLines) {
     EXPECT_FLOAT_EQ(o.y, lines[i].y);
   }
   EXPECT_TRUE(FindObject(pop, "msg2").asset->content.Empty());
+  const SceneObject& box = FindObject(pop, "back");
+  EXPECT_EQ(2 * static_cast<int>(box.x) + box.asset->width, 800) << "centred";
+}
+
+TEST(PopupMessageTest, ThePointerIsDrawnOverTheBoxAndItsLines) {
+  BuildTestGame();
+  ShowPopupMessage("NEW!", "x", "");
+  MoveMouse(300, 400);
+  StepFrame();
+  fake::Get().ClearLog();
+  StepFrame();
+  const std::vector<fake::Call>& log = fake::Get().log;
+  auto last = [&](auto matches) {
+    for (int i = static_cast<int>(log.size()) - 1; i >= 0; --i) {
+      if (matches(log[i])) return i;
+    }
+    return -1;
+  };
+  const int box = last([](const fake::Call& c) {
+    return c.op == fake::Op::DrawImage && c.handle == FindImage("pop_back").handles[0];
+  });
+  const int line = last([](const fake::Call& c) { return c.op == fake::Op::DrawText && c.text == "x"; });
+  const int pointer = last([](const fake::Call& c) {
+    return c.op == fake::Op::DrawImage && c.handle == FindImage("cursor").handles[0];
+  });
+  ASSERT_GE(box, 0);
+  EXPECT_GT(line, box);
+  EXPECT_GT(pointer, line);
+  EXPECT_EQ(log[pointer].x, 292);
+  EXPECT_EQ(log[pointer].y, 392);
+}
+
+// Only a press that begins while the box shows closes it: one already held
+// when it opens (a shot as the game ends) is not taken for it.
+TEST(PopupMessageTest, APressHeldWhenItOpensDoesNotCloseIt) {
+  struct Case {
+    const char* what;
+    int buttons;  // held as it opens
+  } cases[] = {{"left", kMouseLeft}, {"both", kMouseLeft | kMouseRight}, {"none", 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    BuildTestGame();
+    MoveMouse(400, 300);
+    fake::Get().buttons = c.buttons;
+    ShowPopupMessage("NEW!", "x", "");
+    StepFrame(3);
+    Scene& pop = SceneOf(SceneId::PopMsg);
+    EXPECT_EQ(pop.active, 1);
+    fake::Get().buttons = 0;
+    StepFrame();
+    EXPECT_EQ(pop.active, 1) << "a release closes nothing";
+    EXPECT_EQ(testing_world::PlayCount("btn_click"), 0);
+    testing_world::ClickAt(400, 300);
+    EXPECT_EQ(pop.active, 0);
+    EXPECT_EQ(testing_world::PlayCount("btn_click"), 1);
+  }
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 #include <vector>
 
@@ -107,6 +108,35 @@ TEST_F(RenderTest, LabelsAskForAnOutlineThatContrastsWithTheirGlyphs) {
     EXPECT_EQ(texts[0].colour, glyph);
     EXPECT_GE(contrast::Ratio(texts[0].colour, texts[0].edgeColour), contrast::kReadable)
         << std::hex << "glyphs " << glyph << ", edge " << texts[0].edgeColour;
+  }
+}
+
+// Positions no int can hold (a screen shifted by a damaged settings file)
+// draw at a billion pixels off the picture instead of converting out of range.
+TEST_F(RenderTest, PositionsBeyondABillionPixelsDrawAtThatBound) {
+  RegisterLabel("label", "hi");
+  SceneObject& o = scene->objectPool[0];
+  InitObject(o, "t", FindLabel("label"));
+  AddObject(*scene, o);
+  ShowScene(*scene);
+  struct Case {
+    float position;
+    int drawn;
+  } cases[] = {
+      {2147483648.0f, 1000000000},   {-2147483904.0f, -1000000000}, {3.0e38f, 1000000000},
+      {-INFINITY, -1000000000},      {NAN, -1000000000},            {1.0e9f, 1000000000},
+      {-999999872.0f, -999999872},   {599.9f, 599},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.position);
+    o.x = c.position;
+    o.y = -c.position;
+    fake::Get().ClearLog();
+    DrawScene(*scene);
+    auto texts = fake::Get().Calls(fake::Op::DrawText);
+    ASSERT_EQ(texts.size(), 1u);
+    EXPECT_EQ(texts[0].x, c.drawn);
+    EXPECT_EQ(texts[0].y, std::isnan(c.position) ? c.drawn : -c.drawn);
   }
 }
 

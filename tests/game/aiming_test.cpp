@@ -35,6 +35,7 @@ TEST(LockOnTest, EachModeHasItsOwnBoxAndTheHeadBoxIsTheSameForAll) {
       {GameMode::Hard, 0, -33, false, false},     {GameMode::Hard, 0, 129, false, false},
       {GameMode::Endless, -32, 128, true, false}, {GameMode::Endless, 96, -32, true, false},
       {GameMode::Endless, -33, 0, false, false},  {GameMode::Endless, 0, 129, false, false},
+      {GameMode::Endless, 97, 0, false, false},   {GameMode::Endless, 0, -33, false, false},
       {GameMode::Normal, 10, 10, true, true},     {GameMode::Hard, 54, 54, true, true},
       {GameMode::Endless, 32, 10, true, true},    {GameMode::Normal, 9, 30, true, false},
       {GameMode::Hard, 55, 30, true, false},      {GameMode::Endless, 30, 9, true, false},

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <deque>
+#include <vector>
 
 #include "game/field.h"
 #include "game/game_world.h"
@@ -31,6 +32,7 @@ TEST(SpawnTest, LaunchersThrowFromTheirSideWithTheDrawnSpeeds) {
   } cases[] = {
       {0, 0, 0, 0, 250, 3, -10},   {0, 7, 7, 0, 250, 10, -17}, {1, 2, 5, 736, 250, -5, -15},
       {1, 7, 0, 736, 250, -10, -10}, {2, 7, 0, 0, 150, 10, -3}, {3, 0, 7, 736, 150, -3, -10},
+      {3, 7, 0, 736, 150, -10, -3},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.launcher);
@@ -54,10 +56,13 @@ TEST(SpawnTest, EveryPieceOfTheFirstSecondOfATimedGameIsBlue) {
     Zelvora& game = StartTestGame(mode);
     game.fever = 10;  // every launcher in use throws at once
     game.level = 3;
-    Script({8, 0, 0, 9, 0, 0, 10, 0, 0, 12, 0, 0});  // a drawn kind would be no Blue
-    StepFrame(58);
+    Script({1, 1, 1, 1, 1, 1, 1, 1});  // a drawn kind would be Red
+    StepFrame();
     EXPECT_EQ(ActivePieces(), 4);
     for (int k = 0; k < 4; ++k) EXPECT_EQ(game.pieces[k].kind, PieceKind::Blue);
+    EXPECT_EQ(fake::Get().RandomRanges(), std::vector<int>(8, 7)) << "only the speeds are drawn";
+    StepFrame(57);
+    EXPECT_EQ(ActivePieces(), 4);
   }
   Zelvora& endless = StartTestGame(GameMode::Endless);
   Script({0, 10, 0, 0});
@@ -138,6 +143,11 @@ TEST(SpawnTest, EachLauncherInUseThrowsWhenTheSecondsLeftAreAMultipleOfItsInterv
     game.timeLeft = 99;  // the level stays put from 98 down to 51
     game.level = c.level;
     game.lives = 1000;
+    for (int launcher = 0; launcher < 4; ++launcher) {
+      // A launcher not yet in use keeps the neutral divisor 1, so joining at a higher level changes nothing else.
+      EXPECT_EQ(SpawnInterval(c.mode, c.level, launcher), c.every[launcher] == 0 ? 1 : c.every[launcher])
+          << "launcher " << launcher;
+    }
     for (int second = 0; second < 41; ++second) {
       StepToNextTick();
       for (int launcher = 0; launcher < 4; ++launcher) {
@@ -164,6 +174,119 @@ TEST(SpawnTest, FromLevelFiveEachFrameDrawsWhetherToThrow) {
   game.timeLeft = 0;  // 0 is a multiple of every interval
   Script({5, 3, 0, 0});
   EXPECT_EQ(TrySpawn(3), 1);
+}
+
+// Where no fixed interval applies, every launcher's every frame draws R(range);
+// only a 0 throws. The fixed rows draw nothing.
+TEST(SpawnTest, EachModeAndLevelDrawsItsIntervalFromItsOwnRange) {
+  struct Case {
+    GameMode mode;
+    std::int32_t level;
+    int range;  // 0: a fixed interval, no draw
+  } cases[] = {
+      {GameMode::Normal, 0, 0},    {GameMode::Normal, 4, 0},    {GameMode::Normal, 5, 120},
+      {GameMode::Normal, 6, 120},  {GameMode::Hard, 0, 0},      {GameMode::Hard, 4, 0},
+      {GameMode::Hard, 5, 120},    {GameMode::Hard, 6, 120},    {GameMode::Endless, 0, 60},
+      {GameMode::Endless, 1, 100}, {GameMode::Endless, 2, 170}, {GameMode::Endless, 3, 250},
+      {GameMode::Endless, 4, 230}, {GameMode::Endless, 5, 230},
+  };
+  testing_world::ResetWorld();
+  fake::Kit& kit = fake::Get();
+  for (const Case& c : cases) {
+    for (int launcher = 0; launcher < 4; ++launcher) {
+      SCOPED_TRACE(testing::Message() << "mode " << static_cast<int>(c.mode) << " level " << c.level
+                                      << " launcher " << launcher);
+      if (c.range == 0) {
+        kit.ClearLog();
+        SpawnInterval(c.mode, c.level, launcher);
+        EXPECT_TRUE(kit.RandomRanges().empty());
+        continue;
+      }
+      struct Draw {
+        int drawn;
+        std::int32_t divisor;
+      } draws[] = {{0, 1}, {1, 121}, {c.range, 121}};
+      for (const Draw& d : draws) {
+        kit.ClearLog();
+        Script({d.drawn});
+        EXPECT_EQ(SpawnInterval(c.mode, c.level, launcher), d.divisor) << "drawn " << d.drawn;
+        EXPECT_EQ(kit.RandomRanges(), std::vector<int>{c.range});
+      }
+    }
+  }
+}
+
+// A throw draws, in this order: the interval where it is random, the kind
+// (unless the piece is fixed), a redraw of the kind for each Star or Bomb
+// in high fever, then vx and vy.
+TEST(SpawnTest, AThrowDrawsItsNumbersInAFixedOrderFromFixedRanges) {
+  struct Case {
+    const char* what;
+    GameMode mode;
+    std::int32_t level, timeLeft, fever;
+    std::deque<int> script;
+    std::vector<int> ranges;
+    PieceKind kind;
+  } cases[] = {
+      {"fixed interval", GameMode::Normal, 0, 119, 0, {4, 0, 0}, {12, 7, 7}, PieceKind::Green},
+      {"first second: Blue, no kind drawn", GameMode::Hard, 0, 120, 0, {0, 0}, {7, 7}, PieceKind::Blue},
+      {"random interval", GameMode::Normal, 5, 37, 0, {0, 6, 0, 0}, {120, 12, 7, 7}, PieceKind::Purple},
+      {"endless", GameMode::Endless, 0, 120, 0, {0, 10, 0, 0}, {60, 12, 7, 7}, PieceKind::Skull},
+      // The interval is drawn during fever too, and then does not count.
+      {"fever over a random interval", GameMode::Endless, 3, 120, 2, {250, 5, 0, 0}, {250, 12, 7, 7},
+       PieceKind::LightBlue},
+      {"fever over a fixed interval", GameMode::Normal, 2, 97, 2, {7, 0, 0}, {12, 7, 7}, PieceKind::Orange},
+      {"high fever redraws", GameMode::Hard, 5, 37, 6, {3, 8, 9, 1, 0, 0}, {120, 12, 12, 12, 7, 7},
+       PieceKind::Red},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Zelvora& game = StartTestGame(c.mode);
+    game.level = c.level;
+    game.timeLeft = c.timeLeft;
+    game.fever = c.fever;
+    Script(c.script);
+    ASSERT_EQ(TrySpawn(2), 0);
+    EXPECT_EQ(game.pieces[0].kind, c.kind);
+    EXPECT_EQ(fake::Get().RandomRanges(), c.ranges);
+    EXPECT_TRUE(fake::Get().randomScript.empty());
+  }
+}
+
+// Pieces take the free slots in the order the launchers are asked: 2, 3, 0, 1.
+TEST(SpawnTest, LaunchersAreAskedInTheOrderTwoThreeZeroOne) {
+  struct Launched {
+    float x, vx, vy;  // after the frame's one step of motion
+  };
+  constexpr Launched kFrom[] = {{3, 3, -9.7f}, {733, -3, -9.7f}, {3, 3, -2.7f}, {733, -3, -2.7f}};
+  constexpr int kOrder[] = {2, 3, 0, 1};
+
+  Zelvora& game = StartTestGame(GameMode::Normal);
+  game.level = 3;
+  game.fever = 5;
+  game.timeLeft = 119;
+  Script({1, 0, 0, 2, 0, 0, 3, 0, 0, 4, 0, 0});
+  StepFrame();
+  for (int k = 0; k < 4; ++k) {
+    SCOPED_TRACE(k);
+    const Piece& piece = game.pieces[k];
+    ASSERT_EQ(piece.active, 1);
+    EXPECT_EQ(piece.kind, static_cast<PieceKind>(k + 1)) << "the k-th throw takes slot k";
+    EXPECT_FLOAT_EQ(piece.x, kFrom[kOrder[k]].x);
+    EXPECT_FLOAT_EQ(piece.vx, kFrom[kOrder[k]].vx);
+    EXPECT_FLOAT_EQ(piece.vy, kFrom[kOrder[k]].vy);
+  }
+
+  // With random intervals each launcher draws in its turn; here only 2 and 0 throw.
+  Zelvora& random = StartTestGame(GameMode::Hard);
+  random.level = 5;
+  random.timeLeft = 37;
+  Script({0, 1, 0, 0, 5, 0, 2, 0, 0, 120});
+  StepFrame();
+  EXPECT_EQ(random.spawnedThisSecond, (std::array<std::uint8_t, 4>{1, 0, 1, 0}));
+  EXPECT_EQ(fake::Get().RandomRanges(), (std::vector<int>{120, 12, 7, 7, 120, 120, 12, 7, 7, 120}));
+  EXPECT_FLOAT_EQ(random.pieces[0].vy, -2.7f) << "launcher 2 first";
+  EXPECT_FLOAT_EQ(random.pieces[1].vy, -9.7f) << "then launcher 0";
 }
 
 TEST(SpawnTest, DuringFeverEveryLauncherInUseThrowsEverySecond) {

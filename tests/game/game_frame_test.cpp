@@ -2,11 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "audio/sound_scenes.h"
 #include "game/game_world.h"
+#include "records/progress.h"
+#include "records/safe_file.h"
 #include "records/save_record.h"
 
 namespace {
@@ -14,6 +19,7 @@ namespace {
 using game_world::LabelText;
 using game_world::PlacePiece;
 using game_world::ScratchFolder;
+using game_world::Shown;
 using game_world::StartTestGame;
 using game_world::StepToNextTick;
 using game_world::Visible;
@@ -112,6 +118,85 @@ TEST(EndTest, EndlessEndsOnTheFrameAfterTheLastLifeIsLostEvenInFever) {
   fake::Get().ClearLog();
   StepFrame();
   ExpectHandedOverToTheRanking();
+}
+
+// What the end of a game has done when a record file is about to replace the old one.
+struct WriteMoment {
+  std::string file;  // the one whose temporary copy waits for its rename
+  std::size_t kitCalls = 0;
+  bool waited = false, musicStopped = false, fieldHidden = false, rankingShown = false;
+  std::string highScoreLabel, firstRow;
+  bool popupShown = false;
+  bool statsOnDisk = false, saveOnDisk = false;
+};
+std::vector<WriteMoment> writeMoments;
+
+void NoteWriteMoment() {
+  WriteMoment m;
+  for (std::string_view path : {kStatsPath, kSavePath}) {
+    if (std::filesystem::exists(std::string(path) + ".tmp")) m.file = path;
+  }
+  const fake::Kit& kit = fake::Get();
+  m.kitCalls = kit.log.size();
+  m.waited = kit.Count(fake::Op::Wait) == 1;
+  m.musicStopped = !MusicPlaying("pops1");
+  m.fieldHidden = !Active(SceneId::Zelvora);
+  m.rankingShown = Active(SceneId::Ranking);
+  m.highScoreLabel = LabelText("highscore");
+  m.firstRow = game_world::Shown(SceneId::Ranking, "0");
+  m.popupShown = Active(SceneId::PopMsg);
+  m.statsOnDisk = std::filesystem::exists(kStatsPath);
+  m.saveOnDisk = std::filesystem::exists(kSavePath);
+  writeMoments.push_back(m);
+}
+
+// Still picture, music off, game scenes hidden, ranking shown, title labels,
+// then both files with nothing between them, then the ranking's rows and the news.
+TEST(EndTest, TheEndOfAGameTakesItsStepsInOrderAndWritesBothFilesAtOneMoment) {
+  ScratchFolder folder;
+  Zelvora& game = StartTestGame(GameMode::Normal);
+  game_world::ClearField();
+  game.lockSeconds = 1000;
+  game.timeLeft = 0;
+  game.score = 320000;  // unlocks HARD: there is news
+  writeMoments.clear();
+  SetWriteInterruptionForTesting(NoteWriteMoment);
+  StepToNextTick();
+  SetWriteInterruptionForTesting(nullptr);
+
+  ASSERT_EQ(writeMoments.size(), 2u);
+  const WriteMoment& stats = writeMoments[0];
+  const WriteMoment& save = writeMoments[1];
+  EXPECT_EQ(stats.file, kStatsPath);
+  EXPECT_EQ(save.file, kSavePath);
+  for (const WriteMoment* m : {&stats, &save}) {
+    SCOPED_TRACE(m->file);
+    EXPECT_TRUE(m->waited) << "nothing is written before the still picture ends";
+    EXPECT_TRUE(m->musicStopped);
+    EXPECT_TRUE(m->fieldHidden);
+    EXPECT_TRUE(m->rankingShown);
+    EXPECT_EQ(m->highScoreLabel, "HighScore:320000");
+    EXPECT_EQ(m->firstRow, "") << "the rows are filled after the files are written";
+    EXPECT_FALSE(m->popupShown);
+  }
+  EXPECT_EQ(save.kitCalls, stats.kitCalls) << "nothing happens between the two writes";
+  EXPECT_FALSE(stats.statsOnDisk);
+  EXPECT_FALSE(stats.saveOnDisk);
+  EXPECT_TRUE(save.statsOnDisk) << "the counters are in place just before the save record";
+  EXPECT_FALSE(save.saveOnDisk);
+
+  EXPECT_EQ(Shown(SceneId::Ranking, "0"), "1位:320000(CHAIN:0)");
+  EXPECT_TRUE(Active(SceneId::PopMsg));
+
+  // The still picture comes before the music stops.
+  const std::vector<fake::Call>& log = fake::Get().log;
+  auto wait = std::find_if(log.begin(), log.end(), [](const fake::Call& c) { return c.op == fake::Op::Wait; });
+  const int music = FindMusic("pops1").handles[0];
+  auto stop = std::find_if(log.begin(), log.end(),
+                           [&](const fake::Call& c) { return c.op == fake::Op::StopSound && c.handle == music; });
+  ASSERT_NE(wait, log.end());
+  ASSERT_NE(stop, log.end());
+  EXPECT_LT(wait, stop);
 }
 
 TEST(AlarmTest, SoundsOnceWhenTwentyFiveSecondsAreLeft) {

@@ -37,6 +37,13 @@ class ProgressTest : public ::testing::Test {
   ProgressStats stats;
 };
 
+// What the end of a game does with the records.
+void FinishGame(const Zelvora& game) {
+  ProgressStats counters;
+  RecordFinishedGame(game, counters);
+  WriteProgress(counters);
+}
+
 RankingBlock Block(std::vector<std::int32_t> scores) {
   RankingBlock block;
   for (std::size_t i = 0; i < scores.size(); ++i) {
@@ -133,10 +140,20 @@ TEST_F(ProgressTest, EachAchievementAtItsBoundary) {
       {2, 5, {GameMode::Endless, 0, 1999}, {GameMode::Endless, 0, 2000}, {}},
       {2, 6, {GameMode::Endless, 0, 0, 0, 99999}, {GameMode::Endless, 0, 0, 0, 100000}, {}},
       {2, 9, {GameMode::Endless, 0, 0, 0, 999999}, {GameMode::Endless, 0, 0, 0, 1000000}, {}},
+      {1, 3, {GameMode::Hard, 1999999}, {GameMode::Hard, 2000000}, {}},
+      {1, 4, {GameMode::Hard, 2499999}, {GameMode::Hard, 2500000}, {}},
+      {1, 7, {GameMode::Hard, 0, 0, 29}, {GameMode::Hard, 0, 0, 30}, {}},
+      {1, 8, {GameMode::Hard, 0, 0, 49}, {GameMode::Hard, 0, 0, 50}, {}},
+      {2, 2, {GameMode::Endless, 9999999}, {GameMode::Endless, 10000000}, {}},
+      {2, 3, {GameMode::Endless, 49999999}, {GameMode::Endless, 50000000}, {}},
+      {2, 7, {GameMode::Endless, 0, 0, 0, 299999}, {GameMode::Endless, 0, 0, 0, 300000}, {}},
+      {2, 8, {GameMode::Endless, 0, 0, 0, 499999}, {GameMode::Endless, 0, 0, 0, 500000}, {}},
       // Counted goals: the game that makes the count reach the threshold sets the flag.
       {0, 0, {GameMode::Normal}, {GameMode::Normal}, {{9, 0, 0}, 0, 0}},
       {0, 1, {GameMode::Normal}, {GameMode::Normal}, {{29, 0, 0}, 0, 0}},
+      {1, 0, {GameMode::Hard}, {GameMode::Hard}, {{0, 9, 0}, 0, 0}},
       {1, 1, {GameMode::Hard}, {GameMode::Hard}, {{0, 29, 0}, 0, 0}},
+      {2, 0, {GameMode::Endless}, {GameMode::Endless}, {{0, 0, 9}, 0, 0}},
       {2, 1, {GameMode::Endless}, {GameMode::Endless}, {{0, 0, 19}, 0, 0}},
       {0, 2, {GameMode::Normal, 999999}, {GameMode::Normal, 1000000}, {{}, 9, 0}},
       {0, 4, {GameMode::Normal, 1499999}, {GameMode::Normal, 1500000}, {{}, 0, 4}},
@@ -163,13 +180,76 @@ TEST_F(ProgressTest, EachAchievementAtItsBoundary) {
 
 TEST_F(ProgressTest, GoalsOfOtherModesAndReachedGoalsAreNotAnnounced) {
   ApplyFinishedGame({GameMode::Hard, 3000000, 300}, record, stats);
-  EXPECT_EQ(record.achieved[0][10], 0) << "a chain of 300 in HARD is not the NORMAL goal";
+  EXPECT_EQ(record.achieved[0][5], 0) << "2000000 in HARD is not the NORMAL score goal";
   NewThings again = ApplyFinishedGame({GameMode::Hard, 3000000, 300}, record, stats);
   EXPECT_EQ(again.count, 0);
   record.achieved[1][2] = 2;  // a stray byte counts as not reached
   NewThings stray = ApplyFinishedGame({GameMode::Hard, 1500000}, record, stats);
   EXPECT_EQ(record.achieved[1][2], 1);
   EXPECT_EQ(stray.count, 1);
+}
+
+// The chain goals of the NORMAL page count a game of any mode; every other goal
+// only a game of its own page's mode.
+TEST_F(ProgressTest, OneGameReachingEveryFigureSetsItsOwnPageAndTheNormalChainGoals) {
+  for (GameMode mode : {GameMode::Normal, GameMode::Hard, GameMode::Endless}) {
+    SCOPED_TRACE(static_cast<int>(mode));
+    record = SaveRecord();
+    stats = {{29, 29, 29}, 10, 5};
+    NewThings news = ApplyFinishedGame({mode, 100000000, 2000, 100, 1000000}, record, stats);
+    int set = 0;
+    for (int page = 0; page < 3; ++page) {
+      for (int entry = 0; entry < 11; ++entry) {
+        const bool normalChain = page == 0 && entry >= 6;
+        const bool ownPage = page == static_cast<int>(mode) && AchievementPages()[page][entry].present == 1;
+        EXPECT_EQ(record.achieved[page][entry], ownPage || normalChain ? 1 : 0)
+            << "page " << page << " entry " << entry;
+        set += record.achieved[page][entry];
+      }
+    }
+    // The unlocks come first, then the goals in page order.
+    const int unlocks = mode == GameMode::Endless ? 0 : 1;
+    ASSERT_EQ(news.count, unlocks + set);
+    EXPECT_EQ(news.texts[unlocks], AchievementPages()[0][mode == GameMode::Normal ? 0 : 6].text);
+  }
+}
+
+TEST_F(ProgressTest, NormalChainGoalsAtTheirBoundaryInEveryMode) {
+  struct Goal {
+    int entry;
+    std::int32_t chain;
+  } goals[] = {{6, 150}, {7, 200}, {8, 250}, {9, 275}, {10, 300}};
+  for (GameMode mode : {GameMode::Normal, GameMode::Hard, GameMode::Endless}) {
+    for (const Goal& g : goals) {
+      SCOPED_TRACE(testing::Message() << "mode " << static_cast<int>(mode) << " chain " << g.chain);
+      record = SaveRecord();
+      stats = ProgressStats();
+      ApplyFinishedGame({mode, 0, g.chain - 1}, record, stats);
+      EXPECT_EQ(record.achieved[0][g.entry], 0);
+      NewThings news = ApplyFinishedGame({mode, 0, g.chain}, record, stats);
+      EXPECT_EQ(record.achieved[0][g.entry], 1);
+      ASSERT_EQ(news.count, 1);
+      EXPECT_EQ(news.texts[0], AchievementPages()[0][g.entry].text);
+    }
+  }
+}
+
+TEST_F(ProgressTest, StoredFlagsStayWhateverTheGame) {
+  for (GameMode mode : {GameMode::Normal, GameMode::Hard, GameMode::Endless}) {
+    SCOPED_TRACE(static_cast<int>(mode));
+    record = SaveRecord();
+    for (auto& page : record.achieved) page.fill(1);
+    record.hardUnlocked = record.endlessUnlocked = 1;
+    for (std::int32_t chain : {0, 300}) {
+      NewThings news = ApplyFinishedGame({mode, -500, chain}, record, stats);
+      EXPECT_EQ(news.count, 0);
+    }
+    for (const auto& page : record.achieved) {
+      for (std::uint8_t flag : page) EXPECT_EQ(flag, 1);
+    }
+    EXPECT_EQ(record.hardUnlocked, 1);
+    EXPECT_EQ(record.endlessUnlocked, 1);
+  }
 }
 
 TEST_F(ProgressTest, UnlocksComeFirstInTheNews) {
@@ -185,7 +265,7 @@ TEST_F(ProgressTest, CountersSurviveARestartAndADamagedFileCountsAsZero) {
   Zelvora game;
   game.mode = GameMode::Normal;
   game.score = 1200000;
-  for (int i = 0; i < 3; ++i) RecordFinishedGame(game);
+  for (int i = 0; i < 3; ++i) FinishGame(game);
   ProgressStats read = LoadStats();
   EXPECT_EQ(read.gamesFinished[0], 3);
   EXPECT_EQ(read.normalGamesOver1M, 3);
@@ -197,7 +277,7 @@ TEST_F(ProgressTest, CountersSurviveARestartAndADamagedFileCountsAsZero) {
     long offset;  // byte to flip; -1: truncate to 10 bytes
   } damages[] = {{"checksum", 28}, {"counter", 10}, {"magic", 0}, {"short file", -1}};
   for (const Damage& d : damages) {
-    RecordFinishedGame(game);
+    FinishGame(game);
     std::string path(kStatsPath);
     if (d.offset < 0) {
       fs::resize_file(path, 10);
@@ -210,7 +290,7 @@ TEST_F(ProgressTest, CountersSurviveARestartAndADamagedFileCountsAsZero) {
       f.put(static_cast<char>(c ^ 0x5A));
     }
     EXPECT_EQ(LoadStats().gamesFinished[0], 0) << d.what;
-    RecordFinishedGame(game);
+    FinishGame(game);
     EXPECT_EQ(LoadStats().gamesFinished[0], 1) << d.what << ": rewritten from zero at the next game";
   }
 }

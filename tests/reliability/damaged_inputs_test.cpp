@@ -256,6 +256,18 @@ class Inputs {
 
   void WriteValidRecords() { ASSERT_NO_FATAL_FAILURE(player_session::WriteValidRecords()); }
 
+  // Valid records, the settings asking for this font size.
+  void WriteFontSize(std::int32_t size) {
+    RegisterAssets();
+    WriteValidRecords();
+    ConfigBytes bytes{};
+    ASSERT_EQ(ReadFilePrefix(kConfigPath, bytes), kConfigBytes);
+    Config config = ConfigFromBytes(bytes);
+    config.fontSize = size;
+    ASSERT_TRUE(WriteFileSafely(kConfigPath, ConfigToBytes(config)));
+    ++damaged;
+  }
+
   // Valid records, then one of them spoilt.
   void SpoilRecord(std::string_view path, Spoil spoil, std::size_t randomBytes = 0, std::uint32_t seed = 0) {
     RegisterAssets();
@@ -470,10 +482,15 @@ const Case kCases[] = {
     // Longer than the record: the tail is dropped at the next write.
     {"save file of random bytes", [](Inputs& in) { in.SpoilRecord(kSavePath, Spoil::Random, 700, 4242); }},
     // With seed 1969 the first byte is 1, so the display-mode question is asked,
-    // and the font size is some 1.5 billion pixels, which puts the settings
-    // screen's buttons off the screen.
+    // and the font size is some 1.5 billion pixels, which the screens hold to 256.
     {.name = "settings file of random bytes",
      .layOut = [](Inputs& in) { in.SpoilRecord(kConfigPath, Spoil::Random, kConfigBytes, 1969); },
+     .config = Outcome::Either},
+    // Sizes no float brings back into int once a screen is shifted by them.
+    {"settings file with the smallest font size", [](Inputs& in) { in.WriteFontSize(INT32_MIN); }},
+    // The largest draws at 256 and lifts the configuration screen's rows by that much.
+    {.name = "settings file with the largest font size",
+     .layOut = [](Inputs& in) { in.WriteFontSize(INT32_MAX); },
      .config = Outcome::Either},
     {"counters file of random bytes", [](Inputs& in) { in.SpoilRecord(kStatsPath, Spoil::Random, kStatsBytes, 4444); }},
     // Permissions do not stop root, who runs the tests; these two fail for anyone.

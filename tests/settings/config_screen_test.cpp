@@ -65,6 +65,28 @@ TEST_F(ConfigScreenTest, PlacesItsObjectsInOrderFontSizeHigher) {
   }
 }
 
+// The rows stand higher by the font size, held to the sizes the kit draws at:
+// 0 or less shifts nothing, past 256 shifts 256. The shop's rows alike.
+TEST_F(ConfigScreenTest, FontSizesOutsideTheKitsRangeShiftTheRowsByTheNearestItDraws) {
+  struct Case {
+    std::int32_t fontSize;
+    float shift;
+  } cases[] = {{INT32_MIN, 0}, {-5, 0}, {0, 0}, {20, 20}, {256, 256}, {257, 256}, {INT32_MAX, 256}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.fontSize);
+    Config config = Stored(50, 5);
+    config.fontSize = c.fontSize;
+    OpenWith(config);
+    EXPECT_EQ(Object("bgm_label").y, 173 - c.shift);
+    EXPECT_EQ(Object("backtotitle").y, 348 - c.shift);
+    EXPECT_EQ(FindObject(SceneOf(SceneId::Shop), "total").y, 373 - c.shift);
+    std::vector<DrawnText> drawn = SettledTexts();
+    auto caption = std::find_if(drawn.begin(), drawn.end(), [](const DrawnText& t) { return t.text == "BGM  　:"; });
+    ASSERT_NE(caption, drawn.end());
+    EXPECT_EQ(caption->y, static_cast<int>(173 - c.shift));
+  }
+}
+
 TEST_F(ConfigScreenTest, MarksFollowTheStoredSettings) {
   struct MarkCase {
     Config stored;
@@ -198,6 +220,51 @@ TEST_F(ConfigScreenTest, LeavingThrowsChangesAwayAndOnlyTheButtonClicks) {
     ClickObject(SceneId::Title, "menu5");
     EXPECT_EQ(MarkX("se_check"), 360);
     EXPECT_EQ(MarkX("bgm_check"), 300);
+  }
+}
+
+// Leaving without applying puts back the settings in force, with or without a
+// settings file; the apply button makes its settings the ones in force.
+TEST_F(ConfigScreenTest, LeavingRestoresTheSettingsInForceWithOrWithoutAFile) {
+  struct LeaveCase {
+    const char* what;
+    bool file, rightClick;
+  };
+  for (const LeaveCase& c : {LeaveCase{"no file, button", false, false}, LeaveCase{"no file, right click", false, true},
+                             LeaveCase{"file, button", true, false}, LeaveCase{"file, right click", true, true}}) {
+    SCOPED_TRACE(c.what);
+    ScratchFolder scratch;
+    if (c.file) StoreConfig(Stored(30, 50, 1, 1));
+    testing_world::BuildTestGame();
+    testing_world::MoveMouse(790, 300);
+    const ConfigBytes before = ConfigToBytes(TheConfig());
+    auto leave = [&] {
+      if (c.rightClick) {
+        ClickObject(SceneId::Config, "se7", kMouseRight);
+      } else {
+        ClickObject(SceneId::Config, "backtotitle");
+      }
+      ASSERT_EQ(ActiveScenes(), (std::vector<std::string>{"TITLE", "CURSOR"}));
+    };
+
+    ClickObject(SceneId::Title, "menu5");
+    ClickObject(SceneId::Config, "se3");
+    ClickObject(SceneId::Config, "bgm14");
+    ClickObject(SceneId::Config, "select");
+    ClickObject(SceneId::Config, "mode");
+    leave();
+    EXPECT_EQ(ConfigToBytes(TheConfig()), before);
+    ClickObject(SceneId::Title, "menu5");
+    EXPECT_EQ(MarkX("se_check"), c.file ? 360 : 90) << "the screen shows what is in force";
+
+    // Applied settings are the ones in force from then on.
+    ClickObject(SceneId::Config, "se3");
+    ClickObject(SceneId::Config, "c_exe");
+    const ConfigBytes applied = ConfigToBytes(TheConfig());
+    ClickObject(SceneId::Config, "bgm14");
+    leave();
+    EXPECT_EQ(ConfigToBytes(TheConfig()), applied);
+    EXPECT_EQ(TheConfig().seVolume, 5);
   }
 }
 

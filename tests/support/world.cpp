@@ -1,5 +1,9 @@
 #include "support/world.h"
 
+#include <gtest/gtest.h>
+
+#include <string>
+
 #include "app/data_paths.h"
 #include "assets/asset.h"
 #include "assets/manifest.h"
@@ -41,6 +45,7 @@ SceneObject& Object(SceneId scene, std::string_view name) { return FindObject(Sc
 
 void ResetWorld() {
   fake::Reset();
+  fake::Get().onScriptError = [](const std::string& what) { ADD_FAILURE() << what; };
   ResetAssets();
   TheConfig() = Config();
   TheSaveRecord() = SaveRecord();

@@ -9,7 +9,8 @@
 namespace testing_world {
 
 // The fake kit, the asset tables, the settings, the save record and the
-// application object as at program start.
+// application object as at program start. A scripted random number outside the
+// range the game draws from fails the running test.
 void ResetWorld();
 // Makes every file of the asset manifest loadable in the fake, at the sizes
 // the game's pictures have, under the read-only data folder in force; sounds

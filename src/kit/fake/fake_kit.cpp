@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <limits>
+#include <string>
 
 #include "kit/regular_file.h"
 
@@ -77,6 +79,16 @@ bool ValidSound(int handle) {
   return handle >= 0 && handle < static_cast<int>(Get().sounds.size());
 }
 
+void ReportScriptError(const std::string& what) {
+  Kit& kit = Get();
+  if (kit.onScriptError) {
+    kit.onScriptError(what);
+    return;
+  }
+  std::fprintf(stderr, "fake kit: %s\n", what.c_str());
+  std::abort();
+}
+
 }  // namespace
 
 Kit& Get() {
@@ -90,6 +102,14 @@ std::vector<Call> Kit::Calls(Op op) const {
   std::vector<Call> out;
   for (const Call& call : log) {
     if (call.op == op) out.push_back(call);
+  }
+  return out;
+}
+
+std::vector<int> Kit::RandomRanges() const {
+  std::vector<int> out;
+  for (const Call& call : log) {
+    if (call.op == Op::Random) out.push_back(call.value);
   }
   return out;
 }
@@ -196,14 +216,22 @@ int KitWait(int milliseconds) {
 }
 int KitRandom(int n) {
   fake::Kit& kit = Get();
-  if (n <= 0) return 0;
-  if (!kit.randomScript.empty()) {
-    int v = kit.randomScript.front();
+  int value = 0;
+  if (n <= 0) {
+    value = 0;
+  } else if (!kit.randomScript.empty()) {
+    value = kit.randomScript.front();
     kit.randomScript.pop_front();
-    return v < 0 ? 0 : (v > n ? n : v);
+    if (value < 0 || value > n) {
+      fake::ReportScriptError("scripted random number " + std::to_string(value) + " is outside 0.." +
+                              std::to_string(n) + " of KitRandom(" + std::to_string(n) + ")");
+    }
+  } else {
+    kit.randomState = kit.randomState * 1664525u + 1013904223u;
+    value = static_cast<int>((kit.randomState >> 8) % static_cast<std::uint32_t>(n + 1));
   }
-  kit.randomState = kit.randomState * 1664525u + 1013904223u;
-  return static_cast<int>((kit.randomState >> 8) % static_cast<std::uint32_t>(n + 1));
+  fake::Record(Op::Random, [&] { return Call{.x = value, .value = n}; });
+  return value;
 }
 
 int KitKeyDown(int scanCode) {

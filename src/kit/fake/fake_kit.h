@@ -4,7 +4,8 @@
 // Everything the real kit reads from the player or the machine (clock, mouse,
 // buttons, keys, random numbers, whether a sound still plays, whether the
 // window was closed) is a field the test sets. Everything the game asks the kit
-// to do is counted, and, while `recording` is true, appended to `log`.
+// to do is counted, and, while `recording` is true, appended to `log`; that
+// includes every KitRandom(n) with its n, so a test sees each range drawn from.
 //
 // Files: an image loads when the test registered it with AddImage or when a
 // real PNG exists at the path (its size comes from the PNG header); a sound
@@ -43,6 +44,7 @@ enum class Op {
   SetBlend,
   SetBright,
   SetDrawTarget,
+  Random,  // value: the n of KitRandom(n); x: the number returned
   Count
 };
 
@@ -92,8 +94,14 @@ struct Kit {
   Presses tapped;          // since the last pump
   Presses latched;         // collected by the pumps since the last frame's read
   bool inputRead = false;  // an input query ran since the last pump
-  std::deque<int> randomScript;  // consumed first by KitRandom (clamped to 0..n)
+  // Consumed first by KitRandom(n) with n >= 1. A scripted number outside 0..n
+  // is a fault of the test or of the range the game drew from: it is reported
+  // through onScriptError and returned as it is.
+  std::deque<int> randomScript;
   std::uint32_t randomState = 12345;  // then a fixed generator
+  // Receives each fault of a script. Unset, the fault is printed and the program aborts;
+  // the game's tests set it to a test failure.
+  std::function<void(const std::string&)> onScriptError;
   int closed = 0;                     // returned by KitPumpMessages
   bool startFails = false;
   std::function<void()> onPump;       // runs in every KitPumpMessages, before it collects the taps
@@ -131,6 +139,8 @@ struct Kit {
   std::vector<Call> Calls(Op op) const;
   // Texts drawn since the log was last cleared.
   std::vector<std::string> TextsDrawn() const;
+  // The n of every KitRandom(n) since the log was last cleared, in order.
+  std::vector<int> RandomRanges() const;
   void ClearLog() {
     log.clear();
     counts.fill(0);
