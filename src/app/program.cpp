@@ -48,7 +48,7 @@ void HandleModeKeys(GameApp& app) {
   app.windowed = windowed;
   RestoreDrawSettings(TheConfig().fontSize, 0);
   StoreWindowed(windowed);
-  if (SceneOf(SceneId::Config).active == 1) RefreshConfigScreen();
+  WindowModeSwitched(windowed);
 }
 
 struct PromptItem {

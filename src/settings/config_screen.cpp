@@ -108,6 +108,11 @@ void OpenConfig(Scene& title, SceneObject&) {
 
 // Only a value of exactly 1 shows the prompt and window marks as set; a volume
 // that is not one of the steps hides its row's mark.
+void WindowModeSwitched(std::uint8_t windowed) {
+  inForce.windowed = windowed;
+  if (SceneOf(SceneId::Config).active == 1) RefreshConfigScreen();
+}
+
 void RefreshConfigScreen() {
   Scene& scene = SceneOf(SceneId::Config);
   const Config& config = TheConfig();

@@ -5,12 +5,17 @@
 // it. Leaving the screen puts back the settings in force: those it opened
 // with, or those last applied.
 
+#include <cstdint>
+
 #include "engine/scene.h"
 
 void BuildConfigScreen(Scene& scene);
 void OpenConfig(Scene& title, SceneObject& object);
 // Places the marks from TheConfig().
 void RefreshConfigScreen();
+// The window mode was switched and stored outside the screen (F11): it is in
+// force now, so leaving the screen keeps it; the marks follow when the screen shows.
+void WindowModeSwitched(std::uint8_t windowed);
 
 // Object callbacks of the screen; none of them but the two buttons plays a sound.
 void ChooseLevel(Scene& scene, SceneObject& object);

@@ -368,6 +368,13 @@ TEST_F(ModeKeysTest, ChoicesTheConfigurationScreenHasNotSavedStayUnsaved) {
   EXPECT_EQ(TheConfig().seVolume, 5) << "the unsaved choice is still on the screen";
   EXPECT_EQ(TheConfig().windowed, 0);
   EXPECT_FLOAT_EQ(FindObject(SceneOf(SceneId::Config), "mode_check").x, 185.0f) << "the mark follows the mode";
+
+  // Leaving without applying drops the unsaved choices but not the switched mode, which is in force.
+  testing_world::ClickObject(SceneId::Config, "backtotitle");
+  ASSERT_EQ(SceneOf(SceneId::Title).active, 1);
+  EXPECT_EQ(TheConfig().seVolume, 70);
+  EXPECT_EQ(TheConfig().showModePrompt, 0);
+  EXPECT_EQ(TheConfig().windowed, 0);
 }
 
 TEST_F(ModeKeysTest, WithoutASettingsFileTheSwitchWritesOneThatHoldsOnlyTheMode) {
