@@ -9,7 +9,7 @@
 
 #include "support/alloc_counter.h"
 
-#include "app/game_app.h"
+#include "app/build_game.h"
 #include "assets/manifest.h"
 #include "audio/sound_scenes.h"
 #include "engine/scene_stack.h"

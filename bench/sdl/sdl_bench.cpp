@@ -20,7 +20,7 @@
 #include <string>
 #include <vector>
 
-#include "app/game_app.h"
+#include "app/app_state.h"
 #include "app/program.h"
 #include "kit/kit.h"
 #include "kit/sdl/testing_hooks.h"

@@ -3,7 +3,7 @@
 #include <cstdio>
 
 #include "app/data_paths.h"
-#include "app/game_app.h"
+#include "app/build_game.h"
 #include "assets/manifest.h"
 #include "kit/kit.h"
 #include "settings/config.h"

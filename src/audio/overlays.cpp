@@ -1,6 +1,6 @@
 #include "audio/overlays.h"
 
-#include "app/game_app.h"
+#include "app/app_state.h"
 #include "audio/sound_scenes.h"
 #include "engine/scene_stack.h"
 #include "kit/kit.h"

@@ -1,6 +1,6 @@
 #include "game/aiming.h"
 
-#include "app/game_app.h"
+#include "app/app_state.h"
 #include "audio/sound_scenes.h"
 #include "game/field.h"
 #include "kit/kit.h"

@@ -3,7 +3,7 @@
 #include <array>
 #include <string_view>
 
-#include "app/game_app.h"
+#include "app/app_state.h"
 #include "game/aiming.h"
 #include "game/game_frame.h"
 #include "kit/kit.h"

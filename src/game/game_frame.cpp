@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "app/game_app.h"
+#include "app/app_state.h"
 #include "audio/sound_scenes.h"
 #include "game/aiming.h"
 #include "game/field.h"

@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "app/game_app.h"
+#include "app/app_state.h"
 #include "assets/asset.h"
 #include "audio/sound_scenes.h"
 #include "records/achievements.h"

@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "app/game_app.h"
+#include "app/app_state.h"
 #include "audio/sound_scenes.h"
 #include "screens/placement.h"
 #include "screens/prestart.h"

@@ -2,7 +2,7 @@
 
 #include <string_view>
 
-#include "app/game_app.h"
+#include "app/build_game.h"
 #include "engine/scene_stack.h"
 #include "support/world.h"
 

@@ -6,7 +6,7 @@
 #include <set>
 #include <vector>
 
-#include "app/game_app.h"
+#include "app/app_state.h"
 #include "records/safe_file.h"
 #include "settings/config.h"
 #include "settings/config_screen.h"

@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "app/game_app.h"
+#include "app/app_state.h"
 #include "support/screens_helpers.h"
 #include "support/world.h"
 

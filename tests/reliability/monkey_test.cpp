@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "app/game_app.h"
+#include "app/app_state.h"
 #include "app/program.h"
 #include "assets/asset.h"
 #include "records/progress.h"

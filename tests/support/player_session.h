@@ -6,7 +6,7 @@
 #include <functional>
 #include <string_view>
 
-#include "app/game_app.h"
+#include "app/app_state.h"
 
 namespace player_session {
 

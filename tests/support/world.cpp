@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "app/build_game.h"
 #include "app/data_paths.h"
 #include "assets/asset.h"
 #include "assets/manifest.h"

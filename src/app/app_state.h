@@ -1,6 +1,7 @@
 #pragma once
-// The application object: the sixteen scenes, the game-rules object and the
-// scene stack, built once by BuildGame and alive for the whole run.
+// The application's state that every screen reads: the sixteen scenes, the
+// game-rules object and the scene stack, alive for the whole run. Screens
+// include this; only the start-up (app/build_game.h) knows every screen.
 
 #include <array>
 #include <cstdint>
@@ -51,7 +52,3 @@ void RecreateApp();
 
 inline Scene& SceneOf(SceneId id) { return App()[id]; }
 inline Zelvora& Game() { return App().game; }
-
-// Loads every asset, registers and builds the sixteen scenes, then shows
-// TITLE and CURSOR. Runs once, behind the loading picture.
-void BuildGame(GameApp& app);

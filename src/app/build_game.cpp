@@ -1,6 +1,5 @@
-#include "app/game_app.h"
+#include "app/build_game.h"
 
-#include <memory>
 #include <string_view>
 
 #include "assets/manifest.h"
@@ -18,8 +17,6 @@
 #include "settings/config_screen.h"
 
 namespace {
-
-std::unique_ptr<GameApp> app;
 
 struct SceneEntry {
   std::string_view name;
@@ -72,16 +69,6 @@ constexpr Builder kBuilders[] = {
 };
 
 }  // namespace
-
-GameApp& App() {
-  if (!app) app = std::make_unique<GameApp>();
-  return *app;
-}
-
-void RecreateApp() {
-  app.reset();
-  app = std::make_unique<GameApp>();
-}
 
 void BuildGame(GameApp& game) {
   KitDeleteAllSounds();

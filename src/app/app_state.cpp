@@ -1,0 +1,19 @@
+#include "app/app_state.h"
+
+#include <memory>
+
+namespace {
+
+std::unique_ptr<GameApp> app;
+
+}  // namespace
+
+GameApp& App() {
+  if (!app) app = std::make_unique<GameApp>();
+  return *app;
+}
+
+void RecreateApp() {
+  app.reset();
+  app = std::make_unique<GameApp>();
+}
