@@ -26,7 +26,8 @@ struct SceneStack {
 bool RegisterScene(SceneStack& stack, std::string_view name, Scene& scene);
 // Draws the registered scenes bottom-up, stopping at the first free entry.
 void DrawScenes(SceneStack& stack);
-// Frame callbacks of every active scene and visible object (bottom to top),
+// Marks the frame for the readings (see engine/readings.h), then frame
+// callbacks of every active scene and visible object (bottom to top),
 // then hover and, once per button press, clicks of the topmost active scene
 // under the mouse and of its topmost visible object there.
 void DispatchInput(SceneStack& stack);

@@ -7,6 +7,7 @@
 #include "game/aiming.h"
 #include "game/field.h"
 #include "game/hud.h"
+#include "engine/readings.h"
 #include "kit/kit.h"
 #include "records/progress.h"
 #include "records/save_record.h"
@@ -43,7 +44,7 @@ void GameFrame(Scene& scene) {
   Zelvora& game = Game();
   Scene& pause = SceneOf(SceneId::Pause);
   if (pause.active == 1) return;
-  if (KitKeyDown(kKeySpace) == 1) {
+  if (ReadKeyDown(kKeySpace) == 1) {
     PlaySoundEffect("pause");
     ShowScene(pause);
     return;
