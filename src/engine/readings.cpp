@@ -1,6 +1,7 @@
 #include "engine/readings.h"
 
 #include "kit/kit.h"
+#include <cstdio>
 
 namespace {
 
@@ -44,6 +45,7 @@ bool Expect(ReadingKind kind) {
   Readings& r = State();
   if (r.diverged) return false;
   if (r.at >= r.stream.size() || r.stream[r.at] != static_cast<std::uint8_t>(kind)) {
+    fprintf(stderr, "DBG diverge at %zu of %zu: want %d have %d frames %u\n", r.at, r.stream.size(), int(kind), r.at < r.stream.size() ? r.stream[r.at] : -1, r.frames);
     r.diverged = true;
     return false;
   }

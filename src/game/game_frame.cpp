@@ -7,6 +7,7 @@
 #include "game/aiming.h"
 #include "game/field.h"
 #include "game/hud.h"
+#include "game/replays.h"
 #include "engine/readings.h"
 #include "kit/kit.h"
 #include "records/progress.h"
@@ -118,18 +119,30 @@ void EndGame() {
   Zelvora& game = Game();
   game.bestChain = std::max(game.bestChain, game.chain);
   game.bestStreak = std::max(game.bestStreak, game.headshotStreak);
-  // The new state must be in place before the title labels, the save file and the ranking read it.
-  NewThings news = RecordFinishedGame(game);
+  // A watched game changes nothing: no ranking entry, label, file or announcement.
+  bool watched = WatchingReplay();
+  FinishWatching();
+  int place = 0;
+  NewThings news;
+  if (!watched) {
+    int mode = static_cast<int>(game.mode);
+    if (mode >= 0 && mode <= 2) place = RankingPlace(TheSaveRecord().ranking[mode], game.score);
+    // The new state must be in place before the title labels, the save file and the ranking read it.
+    news = RecordFinishedGame(game);
+  }
   KitWait(kStillPictureMs);
   StopMusic("pops1");
   StopMusic("fever");
   for (SceneId id : kGameScenes) HideScene(SceneOf(id));
   Scene& ranking = SceneOf(SceneId::Ranking);
   ShowScene(ranking);
-  const SaveRecord& record = TheSaveRecord();
-  SetLabelText("highscore", Concat("HighScore:", record.highScore).View());
-  SetLabelText("highchain", Concat("HighCHAIN:", record.highChain).View());
-  WriteSaveRecord();
+  if (!watched) {
+    const SaveRecord& record = TheSaveRecord();
+    SetLabelText("highscore", Concat("HighScore:", record.highScore).View());
+    SetLabelText("highchain", Concat("HighCHAIN:", record.highChain).View());
+    WriteSaveRecord();
+    StoreFinishedGame(game, place);
+  }
   FillRanking(ranking, game.mode);
   AnnounceNewThings(news);
 }

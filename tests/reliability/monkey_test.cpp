@@ -18,6 +18,7 @@
 
 #include "app/game_app.h"
 #include "app/program.h"
+#include "game/replays.h"
 #include "assets/asset.h"
 #include "records/progress.h"
 #include "records/safe_file.h"
@@ -259,13 +260,21 @@ class Monkey {
   }
 
   // Rare in a game, where every press of Space pauses it and too many pauses
-  // would end most games through the pause menu.
+  // would end most games through the pause menu. A watched replay is paused
+  // often and now and then sped up, so watching does not take up the run.
   void HoldSpaceNowAndThen(fake::Kit& kit) {
+    if (WatchingReplay() && Chance(300)) {
+      if (kit.keysDown.count(kKeyF) != 0) {
+        kit.keysDown.erase(kKeyF);
+      } else {
+        kit.keysDown.insert(kKeyF);
+      }
+    }
     if (spaceHeld_ > 0) {
       if (--spaceHeld_ == 0) kit.keysDown.erase(kKeySpace);
       return;
     }
-    if (Chance(InGame() ? 4000 : 400)) {
+    if (Chance(InGame() && !WatchingReplay() ? 4000 : 400)) {
       spaceHeld_ = 1 + Roll(6);
       kit.keysDown.insert(kKeySpace);
     }
@@ -356,6 +365,7 @@ struct Figures {
   long frames = 0;
   std::array<int, 3> started = {};
   std::array<int, 3> finished = {};
+  std::array<int, 3> watched = {};  // replays watched from a ranking row, to their end or not
   int quitRequests = 0;
   std::array<bool, kSceneCount> visited = {};
 
@@ -365,7 +375,8 @@ struct Figures {
   void Print(std::uint32_t seed) const {
     std::cout << "monkey seed " << seed << ": " << frames << " frames; games started NORMAL/HARD/ENDLESS " << started[0]
               << "/" << started[1] << "/" << started[2] << ", finished " << finished[0] << "/" << finished[1] << "/"
-              << finished[2] << "; GAMEEND clicked " << quitRequests << " times; screens seen:";
+              << finished[2] << ", replays watched " << watched[0] << "/" << watched[1] << "/" << watched[2]
+              << "; GAMEEND clicked " << quitRequests << " times; screens seen:";
     for (int s = 0; s < kSceneCount; ++s) {
       if (visited[s]) std::cout << " " << App().scenes[s].name.View();
     }
@@ -409,6 +420,7 @@ TEST_P(MonkeyTest, RandomPlayKeepsTheEngineWholeAndEveryFinishedGameSaved) {
   Figures figures;
   Scene& field = Screen(SceneId::Zelvora);
   Scene& ranking = Screen(SceneId::Ranking);
+  bool watching = false;
   for (int frame = 0; frame < kFramesPerSeed; ++frame) {
     monkey.Act();
     const bool playing = field.active == 1;
@@ -421,11 +433,25 @@ TEST_P(MonkeyTest, RandomPlayKeepsTheEngineWholeAndEveryFinishedGameSaved) {
     }
     figures.NoteScreens();
     const int mode = static_cast<int>(Game().mode);
-    if (!playing && field.active == 1) ++figures.started[mode];
+    if (!playing && field.active == 1) {
+      watching = WatchingReplay();
+      if (!watching) ++figures.started[mode];
+    }
     if (std::string broken = invariants.Check(); !broken.empty()) {
       FAIL() << "seed " << seed << ", frame " << frame << ": " << broken;
     }
     if (ranked || ranking.active == 0) continue;
+    if (watching) {
+      // A watched game counts nothing and writes nothing.
+      ++figures.watched[mode];
+      watching = false;
+      ASSERT_EQ(LoadStats().gamesFinished[mode], kGamesAlreadyFinished + figures.finished[mode])
+          << "seed " << seed << ", frame " << frame << ": a watched game was counted";
+      if (std::string wrong = CheckSaveFile(); !wrong.empty()) {
+        FAIL() << "seed " << seed << ", frame " << frame << ", after a watched game: " << wrong;
+      }
+      continue;
+    }
     ++figures.finished[mode];
     if (std::string wrong = CheckSaveFile(); !wrong.empty()) {
       FAIL() << "seed " << seed << ", frame " << frame << ", after a finished game: " << wrong;

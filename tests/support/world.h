@@ -17,8 +17,8 @@ void AddManifestFiles();
 // ResetWorld + AddManifestFiles + BuildGame; the fake's log starts empty.
 GameApp& BuildTestGame();
 
-// One frame as the main loop runs it (clear, draw, dispatch, flip), then the
-// fake clock advances by 17 ms.
+// One frame as the main loop runs it (the viewer's keys while a replay is
+// watched, then clear, draw, dispatch, flip), then the fake clock advances by 17 ms.
 void StepFrame(int frames = 1);
 void MoveMouse(int x, int y);
 // Moves onto the middle of the object's box, presses the button for one frame
