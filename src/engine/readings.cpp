@@ -1,7 +1,6 @@
 #include "engine/readings.h"
 
 #include "kit/kit.h"
-#include <cstdio>
 
 namespace {
 
@@ -45,7 +44,6 @@ bool Expect(ReadingKind kind) {
   Readings& r = State();
   if (r.diverged) return false;
   if (r.at >= r.stream.size() || r.stream[r.at] != static_cast<std::uint8_t>(kind)) {
-    fprintf(stderr, "DBG diverge at %zu of %zu: want %d have %d frames %u\n", r.at, r.stream.size(), int(kind), r.at < r.stream.size() ? r.stream[r.at] : -1, r.frames);
     r.diverged = true;
     return false;
   }
@@ -164,19 +162,29 @@ int ReadRandom(int n) {
   return value;
 }
 
-void MarkFrame() {
+void MarkFrame(std::uint8_t& leftLatch, std::uint8_t& rightLatch) {
   Readings& r = State();
   if (Recording()) {
     r.stream.push_back(static_cast<std::uint8_t>(ReadingKind::Frame));
-    ++r.frames;
+    if (++r.frames == 1) {
+      r.stream.push_back(leftLatch);
+      r.stream.push_back(rightLatch);
+    }
   } else if (Playing() && Expect(ReadingKind::Frame)) {
-    ++r.frames;
+    if (++r.frames == 1) {
+      std::uint32_t left = TakeVarint();
+      std::uint32_t right = TakeVarint();
+      if (left > 1 || right > 1) r.diverged = true;
+      if (r.diverged) return;
+      leftLatch = static_cast<std::uint8_t>(left);
+      rightLatch = static_cast<std::uint8_t>(right);
+    }
   }
 }
 
 ReadingMode CurrentReadingMode() { return State().mode; }
 
-void StartRecording(std::uint8_t leftLatch, std::uint8_t rightLatch) {
+void StartRecording() {
   Readings& r = State();
   r.mode = ReadingMode::Recording;
   r.suspended = false;
@@ -187,8 +195,6 @@ void StartRecording(std::uint8_t leftLatch, std::uint8_t rightLatch) {
   r.clock = 0;
   r.pointerX = r.pointerY = 0;
   r.stream.push_back(static_cast<std::uint8_t>(ReadingKind::Start));
-  r.stream.push_back(leftLatch);
-  r.stream.push_back(rightLatch);
 }
 
 void StopRecording() {
@@ -199,23 +205,18 @@ void StopRecording() {
 const std::vector<std::uint8_t>& RecordedStream() { return State().stream; }
 std::uint32_t RecordedFrames() { return State().frames; }
 
-bool StartPlayback(std::span<const std::uint8_t> stream, std::uint8_t& leftLatch, std::uint8_t& rightLatch) {
+bool StartPlayback(std::span<const std::uint8_t> stream) {
   Readings& r = State();
   StopReadings();
-  if (stream.size() < 3 || stream[0] != static_cast<std::uint8_t>(ReadingKind::Start) || stream[1] > 1 ||
-      stream[2] > 1) {
-    return false;
-  }
+  if (stream.empty() || stream[0] != static_cast<std::uint8_t>(ReadingKind::Start)) return false;
   r.stream.assign(stream.begin(), stream.end());
   r.mode = ReadingMode::Playback;
   r.suspended = false;
   r.diverged = false;
-  r.at = 3;
+  r.at = 1;
   r.frames = 0;
   r.clock = 0;
   r.pointerX = r.pointerY = 0;
-  leftLatch = stream[1];
-  rightLatch = stream[2];
   return true;
 }
 

@@ -17,8 +17,10 @@
 //
 // Stream layout: a sequence of readings, each a kind byte and its values as
 // LEB128 varints; clock and pointer as zigzag deltas from their last reading.
-//   Start   left latch, right latch (the scene stack's state when the game began)
-//   Frame   (none) the start of one dispatched frame
+//   Start   (none) the first byte of every stream
+//   Frame   the start of one dispatched frame; the first one also holds the
+//           scene stack's left and right button latches (one byte each), as
+//           the frame in which the game started left them
 //   Clock   delta ms
 //   Pointer delta x, delta y
 //   Buttons bits
@@ -38,14 +40,15 @@ void ReadMousePosition(int& x, int& y);
 int ReadMouseButtons();
 int ReadKeyDown(int scanCode);
 int ReadRandom(int n);
-// The start of one dispatched frame: recorded while recording, checked while playing back.
-void MarkFrame();
+// The start of one dispatched frame: recorded while recording, checked while
+// playing back. On a game's first frame the latches are recorded, or set from
+// the stream.
+void MarkFrame(std::uint8_t& leftLatch, std::uint8_t& rightLatch);
 
 ReadingMode CurrentReadingMode();
 
-// Starts a recording of a new game: the old buffer is cleared (its capacity
-// kept) and the button latches the game begins with are its first reading.
-void StartRecording(std::uint8_t leftLatch, std::uint8_t rightLatch);
+// Starts a recording of a new game: the old buffer is cleared (its capacity kept).
+void StartRecording();
 // Ends the recording; the stream stays readable until the next start.
 void StopRecording();
 const std::vector<std::uint8_t>& RecordedStream();
@@ -53,8 +56,8 @@ const std::vector<std::uint8_t>& RecordedStream();
 std::uint32_t RecordedFrames();
 
 // Starts playing back a copy of stream. Returns false, and stays live, when
-// the stream does not begin with a Start reading; otherwise gives the latches.
-bool StartPlayback(std::span<const std::uint8_t> stream, std::uint8_t& leftLatch, std::uint8_t& rightLatch);
+// the stream does not begin with a Start reading.
+bool StartPlayback(std::span<const std::uint8_t> stream);
 // Ends a playback (or a recording) and goes back to live reads.
 void StopReadings();
 bool PlaybackDiverged();

@@ -60,7 +60,7 @@ void DrawScenes(SceneStack& stack) {
 }
 
 void DispatchInput(SceneStack& stack) {
-  MarkFrame();
+  MarkFrame(stack.leftLatch, stack.rightLatch);
   RestoreNullObject();
   for (Scene* scene : stack.entries) {
     if (scene->active == 0 || scene->name.Empty()) continue;

@@ -77,8 +77,7 @@ void EndDiverged() {
 void BeginGameReadings() {
   Replays& r = State();
   if (r.watch.active) return;
-  const SceneStack& stack = App().sceneStack;
-  StartRecording(stack.leftLatch, stack.rightLatch);
+  StartRecording();
   r.recordingGame = true;
 }
 
@@ -106,9 +105,8 @@ bool WatchingReplay() { return State().watch.active; }
 bool WatchReplay(Replay replay, int place) {
   Replays& r = State();
   Watch& w = r.watch;
-  std::uint8_t leftLatch = 0, rightLatch = 0;
   DropRecording();
-  if (!StartPlayback(replay.stream, leftLatch, rightLatch)) return false;
+  if (!StartPlayback(replay.stream)) return false;
   w.active = true;
   w.replay = std::move(replay);
   w.place = place >= 1 && place <= kReplayPlaces ? place : 0;
@@ -117,9 +115,6 @@ bool WatchReplay(Replay replay, int place) {
   for (SceneId id : kScreens) HideScene(SceneOf(id));
   StopMusic("pops1");
   StopMusic("fever");
-  SceneStack& stack = App().sceneStack;
-  stack.leftLatch = leftLatch;
-  stack.rightLatch = rightLatch;
   StartGame(SceneOf(SceneId::Prestart), w.replay.header.mode);
   return true;
 }

@@ -292,9 +292,15 @@ class Monkey {
     Scene* top = TopmostScreen();
     if (top != nullptr && Roll(4) != 0) {
       if (top == &Screen(SceneId::Zelvora) && Roll(3) != 0 && AimAtPiece()) return;
-      // Resuming is the likeliest choice, so that most games reach their end.
+      // Resuming is the likeliest choice, so that most games reach their end;
+      // a watched replay is mostly left, and the ranking's rows mostly not
+      // clicked, so that watching does not take up the run.
       if (top == &Screen(SceneId::Pause) && Roll(10) < 7) {
-        AimAt(*top, FindObject(*top, "backgame"));
+        AimAt(*top, FindObject(*top, WatchingReplay() ? "title" : "backgame"));
+        return;
+      }
+      if (top == &Screen(SceneId::Ranking) && Roll(10) < 7) {
+        AimAt(*top, FindObject(*top, "backtotitle"));
         return;
       }
       shown_.clear();
