@@ -137,6 +137,139 @@ TEST_F(ReplayGameTest, AWholeGameOfEachModeIsWrittenAndVerifiedToTheSameEnd) {
     ClickWhatShows(SceneId::Ranking, "backtotitle");
     ASSERT_TRUE(Active(SceneId::Title));
   }
+  // What --verify-replay runs, on each mode's file.
+  for (GameMode mode : {GameMode::Normal, GameMode::Hard, GameMode::Endless}) {
+    EXPECT_EQ(VerifyReplay(ReplayPath(mode, 0)), 0) << static_cast<int>(mode);
+  }
+}
+
+// A header that claims another result than the stream gives, with a CRC made to fit.
+TEST_F(ReplayGameTest, VerifyingAFileWhoseHeaderLiesEndsWithOne) {
+  PlayScriptedGame(GameMode::Normal);
+  Replay replay;
+  ASSERT_TRUE(ReadReplayFile(ReplayPath(GameMode::Normal, 0), replay));
+  struct Lie {
+    const char* what;
+    void (*change)(ReplayHeader&);
+  };
+  const Lie kLies[] = {
+      {"score", [](ReplayHeader& h) { h.score += 100; }},
+      {"best chain", [](ReplayHeader& h) { h.bestChain += 1; }},
+      {"frames", [](ReplayHeader& h) { h.frames -= 1; }},
+  };
+  for (const Lie& lie : kLies) {
+    ReplayHeader header = replay.header;
+    lie.change(header);
+    ASSERT_TRUE(WriteFileSafely("lie.zrp", EncodeReplay(header, replay.stream)));
+    EXPECT_EQ(VerifyReplay("lie.zrp"), 1) << lie.what;
+  }
+  // A stream cut short: the game asks for readings it does not hold.
+  std::vector<std::uint8_t> cut(replay.stream.begin(), replay.stream.begin() + replay.stream.size() / 2);
+  ASSERT_TRUE(WriteFileSafely("cut.zrp", EncodeReplay(replay.header, cut)));
+  EXPECT_EQ(VerifyReplay("cut.zrp"), 1);
+  EXPECT_EQ(VerifyReplay("missing.zrp"), 2);
+}
+
+TEST_F(ReplayGameTest, WatchingChangesNoFileAndNoRecord) {
+  PlayScriptedGame(GameMode::Normal);
+  if (Active(SceneId::PopMsg)) testing_world::ClickAt(400, 300);
+  SaveConfig();
+  const std::vector<std::string> files = {std::string(kSavePath), std::string(kStatsPath), std::string(kConfigPath),
+                                          ReplayPath(GameMode::Normal, 0), ReplayPath(GameMode::Normal, 1)};
+  std::vector<std::vector<std::uint8_t>> before;
+  for (const std::string& f : files) before.push_back(FileBytes(f));
+  for (const auto& bytes : before) ASSERT_FALSE(bytes.empty());
+  const SaveRecordBytes recordBefore = SaveRecordToBytes(TheSaveRecord());
+
+  // Watched once with the viewer's pause (after the player's own), resumed,
+  // sped up; then to its end.
+  SceneObject& row = FindObject(SceneOf(SceneId::Ranking), "0");
+  testing_world::ClickAt(static_cast<int>(row.x) + 4, static_cast<int>(row.y) + 8);
+  ASSERT_TRUE(WatchingReplay());
+  testing_world::StepFrame(100);
+  ASSERT_FALSE(Active(SceneId::Pause));
+  const int pausePlays = testing_world::PlayCount("pause");
+  fake::Get().keysDown.insert(kKeySpace);
+  testing_world::StepFrame();
+  fake::Get().keysDown.erase(kKeySpace);
+  EXPECT_TRUE(Active(SceneId::Pause));
+  EXPECT_EQ(testing_world::PlayCount("pause"), pausePlays + 1);
+  std::uint32_t frames = PlayedFrames();
+  testing_world::StepFrame(30);
+  EXPECT_EQ(PlayedFrames(), frames) << "the stream waits while the viewer's pause shows";
+  ClickWhatShows(SceneId::Pause, "backgame");
+  fake::Get().keysDown.insert(kKeyF);
+  testing_world::StepFrame();
+  fake::Get().keysDown.erase(kKeyF);
+  frames = PlayedFrames();
+  testing_world::StepFrame(10);
+  EXPECT_EQ(PlayedFrames(), frames + 40) << "F runs four game frames a shown frame";
+  for (int i = 0; i < 20000 && WatchingReplay(); ++i) testing_world::StepFrame();
+  EXPECT_FALSE(WatchingReplay());
+  EXPECT_TRUE(LastWatchOutcome().finished);
+  EXPECT_FALSE(LastWatchOutcome().diverged);
+  EXPECT_TRUE(Active(SceneId::Ranking));
+  EXPECT_FALSE(Active(SceneId::PopMsg)) << "no announcement";
+
+  // Watched again and abandoned through the viewer's pause menu.
+  testing_world::ClickAt(static_cast<int>(row.x) + 4, static_cast<int>(row.y) + 8);
+  ASSERT_TRUE(WatchingReplay());
+  fake::Get().keysDown.insert(kKeySpace);
+  testing_world::StepFrame();
+  fake::Get().keysDown.erase(kKeySpace);
+  ClickWhatShows(SceneId::Pause, "title");
+  EXPECT_FALSE(WatchingReplay());
+  EXPECT_TRUE(Active(SceneId::Ranking));
+
+  for (std::size_t i = 0; i < files.size(); ++i) EXPECT_EQ(FileBytes(files[i]), before[i]) << files[i];
+  EXPECT_EQ(SaveRecordToBytes(TheSaveRecord()), recordBefore);
+  EXPECT_FALSE(std::filesystem::exists(ReplayPath(GameMode::Normal, 2))) << "no place was shifted";
+}
+
+TEST_F(ReplayGameTest, RetryInTheViewersPauseStartsThePlaybackAgain) {
+  PlayScriptedGame(GameMode::Normal);
+  if (Active(SceneId::PopMsg)) testing_world::ClickAt(400, 300);
+  SceneObject& row = FindObject(SceneOf(SceneId::Ranking), "0");
+  testing_world::ClickAt(static_cast<int>(row.x) + 4, static_cast<int>(row.y) + 8);
+  testing_world::StepFrame(100);
+  fake::Get().keysDown.insert(kKeySpace);
+  testing_world::StepFrame();
+  fake::Get().keysDown.erase(kKeySpace);
+  ASSERT_GT(PlayedFrames(), 100u);
+  ClickWhatShows(SceneId::Pause, "retry");
+  EXPECT_TRUE(WatchingReplay());
+  EXPECT_LE(PlayedFrames(), 1u);
+  EXPECT_EQ(Game().score, 0);
+  for (int i = 0; i < 20000 && WatchingReplay(); ++i) testing_world::StepFrame();
+  EXPECT_TRUE(LastWatchOutcome().finished);
+  EXPECT_FALSE(LastWatchOutcome().diverged);
+}
+
+TEST_F(ReplayGameTest, ADivergingPlaybackReturnsToTheRankingAndItsRowIsMarked) {
+  PlayScriptedGame(GameMode::Normal);
+  if (Active(SceneId::PopMsg)) testing_world::ClickAt(400, 300);
+  Replay replay;
+  ASSERT_TRUE(ReadReplayFile(ReplayPath(GameMode::Normal, 1), replay));
+  // The same header over a stream that ends early.
+  replay.stream.resize(replay.stream.size() / 3);
+  ASSERT_TRUE(WriteFileSafely(ReplayPath(GameMode::Normal, 1), EncodeReplay(replay.header, replay.stream)));
+  ClickWhatShows(SceneId::Ranking, "backtotitle");
+  PlayScriptedGame(GameMode::Normal, 0);  // a second game below the first
+  if (Active(SceneId::PopMsg)) testing_world::ClickAt(400, 300);
+  ASSERT_TRUE(ReplayOffered(GameMode::Normal, 1));
+
+  SceneObject& row = FindObject(SceneOf(SceneId::Ranking), "0");
+  testing_world::ClickAt(static_cast<int>(row.x) + 4, static_cast<int>(row.y) + 8);
+  ASSERT_TRUE(WatchingReplay());
+  for (int i = 0; i < 20000 && WatchingReplay(); ++i) testing_world::StepFrame();
+  EXPECT_TRUE(LastWatchOutcome().diverged);
+  EXPECT_TRUE(Active(SceneId::Ranking));
+  EXPECT_FALSE(Active(SceneId::Zelvora));
+  EXPECT_FALSE(ReplayOffered(GameMode::Normal, 1));
+  EXPECT_NE(screens_testing::AssetOf(SceneId::Ranking, "0").find("REPLAY ERROR"), std::string::npos);
+  // Clicking the marked row starts nothing.
+  testing_world::ClickAt(static_cast<int>(row.x) + 4, static_cast<int>(row.y) + 8);
+  EXPECT_FALSE(WatchingReplay());
 }
 
 TEST_F(ReplayGameTest, AWatchedGameMatchesTheRecordedGameFrameByFrame) {
