@@ -272,6 +272,23 @@ TEST_F(ReplayGameTest, ADivergingPlaybackReturnsToTheRankingAndItsRowIsMarked) {
   EXPECT_FALSE(WatchingReplay());
 }
 
+TEST_F(ReplayGameTest, OnlyARowWithAReplayTurnsGreenUnderThePointer) {
+  PlayScriptedGame(GameMode::Normal);
+  if (Active(SceneId::PopMsg)) testing_world::ClickAt(400, 300);
+  ASSERT_TRUE(ReplayOffered(GameMode::Normal, 1));
+  ASSERT_FALSE(ReplayOffered(GameMode::Normal, 2));
+  fake::Get().recording = true;
+  for (const char* name : {"0", "1"}) {
+    SceneObject& row = FindObject(SceneOf(SceneId::Ranking), name);
+    testing_world::MoveMouse(static_cast<int>(row.x) + 4, static_cast<int>(row.y) + 8);
+    std::vector<screens_testing::DrawnText> texts = screens_testing::SettledTexts();
+    ASSERT_EQ(texts.size(), 12u);
+    // Rows are drawn after the title and this game's score.
+    bool withReplay = std::string_view(name) == "0";
+    EXPECT_EQ(texts[withReplay ? 2 : 3].colour == screens_testing::kGreen, withReplay) << "row " << name;
+  }
+}
+
 TEST_F(ReplayGameTest, AWatchedGameMatchesTheRecordedGameFrameByFrame) {
   FrameRecord played = PlayScriptedGame(GameMode::Normal);
   ASSERT_TRUE(Active(SceneId::Ranking));
