@@ -21,6 +21,9 @@
 #                                 names fonts-noto-cjk. Skipped (77) where mount namespaces are not allowed.
 #   run_game.sh font-fallback GAME  With fontconfig knowing no font, Debian's Noto Sans CJK files still
 #                                 give the game its text: the configuration screen's buttons answer.
+#   run_game.sh replay     GAME   An ENDLESS game played with random clicks until it ends; then
+#                                 --verify-replay of its endless-last.zrp, run without any display,
+#                                 ends with 0: the real clock and real input reproduce the game.
 #   run_game.sh unusable-files GAME  A FIFO as the settings file, a FIFO as a picture and a link to
 #                                 /dev/zero as a sound: the game reaches its title at once, answers
 #                                 clicks, and ends with 0 on Escape; the FIFO is still a FIFO.
@@ -302,6 +305,47 @@ case "$case_name" in
     click 590 352                # and back
     kill -0 "$game_pid" 2>/dev/null || fail "the game ended during the clicks"
     [ -p "$work/game/data/config.txt" ] || fail "the settings FIFO was replaced"
+    press_escape
+    finish_with 0
+    ;;
+  replay)
+    start_xvfb
+    write_window_settings
+    # A save file with ENDLESS unlocked (byte 0x149 of the 484-byte record).
+    mkdir -p "$work/game/data/save"
+    python3 -c 'import sys; r = bytearray(484); r[0x149] = 1; open(sys.argv[1], "wb").write(r)' \
+      "$work/game/data/save/save0.dat"
+    start_game_and_find_window
+    wait_for_title
+    click 60 108                 # ENDLESS-MODE: its page
+    click 690 520                # start
+    replay="$work/game/data/save/replays/endless-last.zrp"
+    start=$(date +%s)
+    clicks=0
+    # Quick clicks, half of them near the left launcher where pieces come
+    # from, so some hit; pieces that are missed fall and take the lives, so
+    # the game ends by itself.
+    while [ ! -e "$replay" ]; do
+      [ $(( $(date +%s) - start )) -lt 300 ] || fail "the ENDLESS game did not end in 300 s"
+      kill -0 "$game_pid" 2>/dev/null || fail "the game died after $clicks clicks"
+      if [ $((RANDOM % 2)) -eq 0 ]; then
+        x=$((RANDOM % 200)); y=$((40 + RANDOM % 160))
+      else
+        x=$((RANDOM % 800)); y=$((RANDOM % 600))
+      fi
+      xdotool mousemove --window "$window" "$x" "$y" click 1
+      sleep 0.0$((RANDOM % 5 + 3))
+      clicks=$((clicks + 1))
+    done
+    sleep 1
+    echo "replay: the game ended after $clicks clicks in $(( $(date +%s) - start )) s"
+    # No display, no sound: the rules alone.
+    env -u DISPLAY -u SDL_AUDIODRIVER timeout 120 "$work/game/zelvora" --verify-replay "$replay" \
+      >"$work/verify.out" 2>"$work/verify.err"
+    code=$?
+    cat "$work/verify.out"
+    [ "$code" -eq 0 ] || { cat "$work/verify.err" >&2; fail "--verify-replay ended with $code, expected 0"; }
+    grep -q '^mode ENDLESS ' "$work/verify.out" || fail "--verify-replay did not print the mode"
     press_escape
     finish_with 0
     ;;
