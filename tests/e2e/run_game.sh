@@ -340,10 +340,13 @@ case "$case_name" in
     sleep 1
     echo "replay: the game ended after $clicks clicks in $(( $(date +%s) - start )) s"
     # No display, no sound: the rules alone.
+    verify_start=$(date +%s.%N)
     env -u DISPLAY -u SDL_AUDIODRIVER timeout 120 "$work/game/zelvora" --verify-replay "$replay" \
       >"$work/verify.out" 2>"$work/verify.err"
     code=$?
+    verify_end=$(date +%s.%N)
     cat "$work/verify.out"
+    echo "replay: verified in $(python3 -c "print(round($verify_end - $verify_start, 2))") s, start-up included"
     [ "$code" -eq 0 ] || { cat "$work/verify.err" >&2; fail "--verify-replay ended with $code, expected 0"; }
     grep -q '^mode ENDLESS ' "$work/verify.out" || fail "--verify-replay did not print the mode"
     press_escape
