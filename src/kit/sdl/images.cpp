@@ -25,19 +25,16 @@ struct ImageHandle {
 std::vector<SDL_Texture*> textures;
 std::vector<ImageHandle> handles;
 
-// Without a renderer (a headless start) a picture that decodes gives its size
-// and no texture; `decoded` tells the two failures apart.
+// Without a renderer (a headless start) a picture gives its size from its
+// header and no texture; `decoded` tells the two failures apart.
 SDL_Texture* LoadTexture(std::string_view path, int& width, int& height, bool* decoded = nullptr) {
   SDL_Renderer* renderer = State().renderer;
-  if (renderer == nullptr && !State().headless) return nullptr;
-  RgbaPicture picture;
-  if (!DecodePngFile(std::string(path), picture)) return nullptr;
   if (renderer == nullptr) {
-    width = picture.width;
-    height = picture.height;
-    if (decoded != nullptr) *decoded = true;
+    if (State().headless && decoded != nullptr) *decoded = ReadPngSize(std::string(path), width, height);
     return nullptr;
   }
+  RgbaPicture picture;
+  if (!DecodePngFile(std::string(path), picture)) return nullptr;
   SDL_Texture* texture =
       SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, picture.width, picture.height);
   if (texture == nullptr) return nullptr;
