@@ -23,7 +23,9 @@
 #                                 give the game its text: the configuration screen's buttons answer.
 #   run_game.sh replay     GAME   An ENDLESS game played with random clicks until it ends; then
 #                                 --verify-replay of its endless-last.zrp, run without any display,
-#                                 ends with 0: the real clock and real input reproduce the game.
+#                                 ends with 0: the real clock and real input reproduce the game. A
+#                                 damaged copy ends with 2; --replay of the file starts watching it,
+#                                 leaves the save file alone, and Escape ends it with 0.
 #   run_game.sh unusable-files GAME  A FIFO as the settings file, a FIFO as a picture and a link to
 #                                 /dev/zero as a sound: the game reaches its title at once, answers
 #                                 clicks, and ends with 0 on Escape; the FIFO is still a FIFO.
@@ -349,6 +351,25 @@ case "$case_name" in
     echo "replay: verified in $(python3 -c "print(round($verify_end - $verify_start, 2))") s, start-up included"
     [ "$code" -eq 0 ] || { cat "$work/verify.err" >&2; fail "--verify-replay ended with $code, expected 0"; }
     grep -q '^mode ENDLESS ' "$work/verify.out" || fail "--verify-replay did not print the mode"
+    # A damaged copy cannot be read: 2, and nothing crashes.
+    python3 -c 'import sys; d = bytearray(open(sys.argv[1], "rb").read()); d[45] ^= 0x10; open(sys.argv[2], "wb").write(d)' \
+      "$replay" "$work/damaged.zrp"
+    env -u DISPLAY timeout 60 "$work/game/zelvora" --verify-replay "$work/damaged.zrp" >/dev/null 2>&1
+    code=$?
+    [ "$code" -eq 2 ] || fail "--verify-replay of a damaged file ended with $code, expected 2"
+    press_escape
+    wait_for_exit 100 || fail "the game did not end"
+    wait "$game_pid"
+    game_pid=""
+    # Straight into watching the file; Escape ends the program as usual.
+    cp "$work/game/data/save/save0.dat" "$work/save-before"
+    "$work/game/zelvora" --replay "$replay" >"$work/game.out" 2>"$work/game.err" &
+    game_pid=$!
+    window=$(timeout 30 xdotool search --sync --name '^ZELVORA_v1\.00$' 2>/dev/null | head -n 1)
+    [ -n "$window" ] || fail "--replay opened no window"
+    sleep 3
+    kill -0 "$game_pid" 2>/dev/null || fail "the game ended while watching"
+    cmp -s "$work/save-before" "$work/game/data/save/save0.dat" || fail "watching changed the save file"
     press_escape
     finish_with 0
     ;;
