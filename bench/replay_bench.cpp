@@ -140,7 +140,8 @@ void BM_BusyEndlessReplay(benchmark::State& state) {
     }
     state.counters["game_minutes"] = benchmark::Counter(minutes);
     state.counters["score"] = benchmark::Counter(static_cast<double>(replay.header.score));
-    state.counters["stream_KiB_per_min"] = benchmark::Counter(static_cast<double>(replay.stream.size()) / 1024.0 / minutes);
+    const double streamKiB = static_cast<double>(replay.stream.size()) / 1024.0;
+    state.counters["stream_KiB_per_min"] = benchmark::Counter(streamKiB / minutes);
     state.counters["file_KiB_per_min"] = benchmark::Counter(static_cast<double>(fileBytes) / 1024.0 / minutes);
     state.counters["verify_x_realtime"] = benchmark::Counter(minutes * 60.0 / seconds);
   }

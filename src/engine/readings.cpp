@@ -28,6 +28,15 @@ std::int32_t UnZigZag(std::uint32_t value) {
   return static_cast<std::int32_t>((value >> 1) ^ (~(value & 1) + 1));
 }
 
+// Differences and sums wrap like unsigned numbers, so no value overflows.
+std::uint32_t Delta(std::int32_t from, std::int32_t to) {
+  return ZigZag(static_cast<std::int32_t>(static_cast<std::uint32_t>(to) - static_cast<std::uint32_t>(from)));
+}
+std::int32_t Plus(std::int32_t base, std::uint32_t zigzagDelta) {
+  return static_cast<std::int32_t>(static_cast<std::uint32_t>(base) +
+                                   static_cast<std::uint32_t>(UnZigZag(zigzagDelta)));
+}
+
 void PutVarint(std::vector<std::uint8_t>& out, std::uint32_t value) {
   while (value >= 0x80) {
     out.push_back(static_cast<std::uint8_t>(value | 0x80));
@@ -71,15 +80,15 @@ std::int32_t ReadClockMs() {
   Readings& r = State();
   if (Playing()) {
     if (Expect(ReadingKind::Clock)) {
-      std::int32_t delta = UnZigZag(TakeVarint());
-      if (!r.diverged) r.clock = static_cast<std::int32_t>((static_cast<std::uint32_t>(r.clock) + static_cast<std::uint32_t>(delta)) & 0x7FFFFFFFu);
+      std::int32_t now = Plus(r.clock, TakeVarint()) & 0x7FFFFFFF;
+      if (!r.diverged) r.clock = now;
     }
     return r.clock;
   }
   std::int32_t now = KitNowMs();
   if (Recording()) {
     r.stream.push_back(static_cast<std::uint8_t>(ReadingKind::Clock));
-    PutVarint(r.stream, ZigZag(static_cast<std::int32_t>(static_cast<std::uint32_t>(now) - static_cast<std::uint32_t>(r.clock))));
+    PutVarint(r.stream, Delta(r.clock, now));
     r.clock = now;
   }
   return now;
@@ -89,11 +98,11 @@ void ReadMousePosition(int& x, int& y) {
   Readings& r = State();
   if (Playing()) {
     if (Expect(ReadingKind::Pointer)) {
-      std::int32_t dx = UnZigZag(TakeVarint());
-      std::int32_t dy = UnZigZag(TakeVarint());
+      std::int32_t px = Plus(r.pointerX, TakeVarint());
+      std::int32_t py = Plus(r.pointerY, TakeVarint());
       if (!r.diverged) {
-        r.pointerX = static_cast<int>(static_cast<std::uint32_t>(r.pointerX) + static_cast<std::uint32_t>(dx));
-        r.pointerY = static_cast<int>(static_cast<std::uint32_t>(r.pointerY) + static_cast<std::uint32_t>(dy));
+        r.pointerX = px;
+        r.pointerY = py;
       }
     }
     x = r.pointerX;
@@ -103,8 +112,8 @@ void ReadMousePosition(int& x, int& y) {
   KitMousePosition(x, y);
   if (Recording()) {
     r.stream.push_back(static_cast<std::uint8_t>(ReadingKind::Pointer));
-    PutVarint(r.stream, ZigZag(static_cast<std::int32_t>(static_cast<std::uint32_t>(x) - static_cast<std::uint32_t>(r.pointerX))));
-    PutVarint(r.stream, ZigZag(static_cast<std::int32_t>(static_cast<std::uint32_t>(y) - static_cast<std::uint32_t>(r.pointerY))));
+    PutVarint(r.stream, Delta(r.pointerX, x));
+    PutVarint(r.stream, Delta(r.pointerY, y));
     r.pointerX = x;
     r.pointerY = y;
   }
