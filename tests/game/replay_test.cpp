@@ -69,10 +69,20 @@ constexpr std::string_view kMenus[] = {"menu1", "menu2", "menu3"};
 // A scripted player: shoots at the first piece in the air every other frame,
 // with a pause opened and resumed early on; an ENDLESS game stops shooting
 // after `shootFrames` so its lives run out. Records the game frame by frame.
-FrameRecord PlayScriptedGame(GameMode mode, int shootFrames = 1500) {
+// With `heldFromStart`, both buttons go down on the start button and stay
+// down for the game's first 30 frames.
+FrameRecord PlayScriptedGame(GameMode mode, int shootFrames = 1500, bool heldFromStart = false) {
   fake::Kit& kit = fake::Get();
   ClickWhatShows(SceneId::Title, kMenus[static_cast<int>(mode)]);
-  ClickWhatShows(SceneId::Prestart, "skip");
+  if (heldFromStart) {
+    SceneObject& start = FindObject(SceneOf(SceneId::Prestart), "skip");
+    testing_world::MoveMouse(static_cast<int>(start.x) + 10, static_cast<int>(start.y) + 10);
+    kit.buttons = kMouseLeft | kMouseRight;
+    testing_world::StepFrame(30);
+    kit.buttons = 0;
+  } else {
+    ClickWhatShows(SceneId::Prestart, "skip");
+  }
   FrameRecord frames;
   for (int frame = 0; frame < 40000 && !Active(SceneId::Ranking); ++frame) {
     if (frame == 30) kit.keysDown.insert(kKeySpace);
@@ -141,6 +151,23 @@ TEST_F(ReplayGameTest, AWholeGameOfEachModeIsWrittenAndVerifiedToTheSameEnd) {
   for (GameMode mode : {GameMode::Normal, GameMode::Hard, GameMode::Endless}) {
     EXPECT_EQ(VerifyReplay(ReplayPath(mode, 0)), 0) << static_cast<int>(mode);
   }
+}
+
+// The frame that starts a game leaves both buttons latched as held; a watch
+// started with other latches still replays them as held, so no shot or bomb
+// goes off that the player never fired.
+TEST_F(ReplayGameTest, ButtonsHeldFromTheStartingClickReplayAsHeld) {
+  PlayScriptedGame(GameMode::Normal, 100000, true);
+  ASSERT_TRUE(Active(SceneId::Ranking));
+  const Zelvora finished = Game();
+  Replay replay;
+  ASSERT_TRUE(ReadReplayFile(ReplayPath(GameMode::Normal, 0), replay));
+  App().sceneStack.leftLatch = App().sceneStack.rightLatch = 0;
+  WatchOutcome outcome = PlayReplayToEnd(App(), replay);
+  EXPECT_TRUE(outcome.finished);
+  EXPECT_FALSE(outcome.diverged);
+  EXPECT_EQ(Game().score, finished.score);
+  EXPECT_EQ(Game().bombs, finished.bombs);
 }
 
 // A header that claims another result than the stream gives, with a CRC made to fit.

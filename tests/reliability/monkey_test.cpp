@@ -14,6 +14,7 @@
 #include <random>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/game_app.h"
@@ -21,6 +22,7 @@
 #include "game/replays.h"
 #include "assets/asset.h"
 #include "records/progress.h"
+#include "records/replay_file.h"
 #include "records/safe_file.h"
 #include "records/save_record.h"
 #include "support/screens_helpers.h"
@@ -448,9 +450,11 @@ TEST_P(MonkeyTest, RandomPlayKeepsTheEngineWholeAndEveryFinishedGameSaved) {
     }
     if (ranked || ranking.active == 0) continue;
     if (watching) {
-      // A watched game counts nothing and writes nothing.
+      // A watched game counts nothing and writes nothing, and never goes
+      // another way than the game recorded.
       ++figures.watched[mode];
       watching = false;
+      ASSERT_FALSE(LastWatchOutcome().diverged) << "seed " << seed << ", frame " << frame << ": a replay diverged";
       ASSERT_EQ(LoadStats().gamesFinished[mode], kGamesAlreadyFinished + figures.finished[mode])
           << "seed " << seed << ", frame " << frame << ": a watched game was counted";
       if (std::string wrong = CheckSaveFile(); !wrong.empty()) {
@@ -473,6 +477,20 @@ TEST_P(MonkeyTest, RandomPlayKeepsTheEngineWholeAndEveryFinishedGameSaved) {
   }
   for (int mode = 0; mode < 3; ++mode) EXPECT_GE(figures.started[mode], 1) << "no game of mode " << mode;
   EXPECT_GE(figures.finished[0] + figures.finished[1] + figures.finished[2], 1);
+
+  // The last finished game of each mode, played with the monkey's pauses,
+  // double presses and held buttons, replays to the same end.
+  for (GameMode mode : {GameMode::Normal, GameMode::Hard, GameMode::Endless}) {
+    if (figures.finished[static_cast<int>(mode)] == 0) continue;
+    Replay replay;
+    ASSERT_TRUE(ReadReplayFile(ReplayPath(mode, 0), replay)) << "mode " << static_cast<int>(mode);
+    const ReplayHeader header = replay.header;
+    WatchOutcome outcome = PlayReplayToEnd(App(), std::move(replay));
+    EXPECT_TRUE(outcome.finished && !outcome.diverged) << "mode " << static_cast<int>(mode);
+    EXPECT_EQ(outcome.frames, header.frames);
+    EXPECT_EQ(Game().score, header.score);
+    EXPECT_EQ(Game().bestChain, header.bestChain);
+  }
 }
 
 // Five seeds of 60 000 frames: 300 000 frames in all, each seed its own process.
