@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <filesystem>
+#include <system_error>
 
 #include "app/program.h"
 
@@ -18,14 +20,29 @@ void Ask(CommandLine& line, Request request) {
   if (line.request == Request::Play) line.request = request;
 }
 
+// A replay is named relative to where the player started the game.
+void AskReplay(CommandLine& line, Request request, std::string_view file) {
+  if (line.request != Request::Play) return;
+  line.request = request;
+  std::error_code error;
+  std::filesystem::path absolute = std::filesystem::absolute(std::filesystem::path(file), error);
+  line.replayFile = error ? std::string(file) : absolute.string();
+}
+
 constexpr CommandOption kOptions[] = {
     {"--help", "-h", "", "print this help, with where this copy keeps its files, and end",
      [](CommandLine& line, std::string_view) { Ask(line, Request::Help); }},
     {"--version", "-v", "", "print the name and version and end",
      [](CommandLine& line, std::string_view) { Ask(line, Request::Version); }},
+    {"--replay", "", "FILE", "watch the game recorded in FILE (a .zrp replay)",
+     [](CommandLine& line, std::string_view file) { AskReplay(line, Request::WatchReplay, file); }},
+    {"--verify-replay", "", "FILE",
+     "replay FILE without a window; print mode, score, best chain and frames; "
+     "end with 0 when they match its header, 1 when not, 2 when it cannot be read",
+     [](CommandLine& line, std::string_view file) { AskReplay(line, Request::VerifyReplay, file); }},
 };
 
-CommandLine Misuse(std::string problem) { return {Request::Misuse, std::move(problem)}; }
+CommandLine Misuse(std::string problem) { return {Request::Misuse, std::move(problem), {}}; }
 
 std::string Quoted(std::string_view text) { return "'" + std::string(text) + "'"; }
 
@@ -101,9 +118,13 @@ std::string HelpText(const DataPaths& paths, std::span<const CommandOption> opti
 int RunCommandLine(std::span<const std::string_view> arguments, std::string_view programPath,
                    const UserEnvironment& env) {
   const CommandLine line = ParseCommandLine(arguments);
-  if (line.request == Request::Play) {
+  if (line.request == Request::Play || line.request == Request::WatchReplay) {
     SetUpDataPaths(programPath, env);
-    return RunProgram();
+    return RunProgram(line.replayFile);
+  }
+  if (line.request == Request::VerifyReplay) {
+    SetUpDataPaths(programPath, env);
+    return VerifyReplay(line.replayFile);
   }
   if (line.request == Request::Version) {
     std::fputs(VersionText().c_str(), stdout);

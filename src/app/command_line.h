@@ -10,9 +10,10 @@
 #include "app/data_paths.h"
 
 struct CommandLine {
-  enum class Request { Play, Version, Help, Misuse };
+  enum class Request { Play, Version, Help, Misuse, WatchReplay, VerifyReplay };
   Request request = Request::Play;
-  std::string problem;  // for Misuse: what was not understood, for the player
+  std::string problem;     // for Misuse: what was not understood, for the player
+  std::string replayFile;  // for WatchReplay and VerifyReplay, absolute
 };
 
 // One row of the option table. An option that takes a value (`value` names
@@ -25,7 +26,8 @@ struct CommandOption {
   void (*take)(CommandLine& line, std::string_view value);
 };
 
-// The game's options, in the order the help lists them.
+// The game's options, in the order the help lists them. Of two requests, the
+// first one given is answered.
 std::span<const CommandOption> GameOptions();
 
 // `arguments` are those after the program name. Of --help and --version the
@@ -38,8 +40,8 @@ std::string VersionText();
 // The options, then where this copy reads its data and keeps the player's files.
 std::string HelpText(const DataPaths& paths, std::span<const CommandOption> options = GameOptions());
 
-// The whole program after main: answers the command line or, without an
-// option, decides the data paths for the program at programPath, prepares
-// the per-user folder and runs the game. The exit code.
+// The whole program after main: answers the command line or decides the data
+// paths for the program at programPath, prepares the per-user folder and runs
+// the game, watches a replay, or verifies one without a window. The exit code.
 int RunCommandLine(std::span<const std::string_view> arguments, std::string_view programPath,
                    const UserEnvironment& env);

@@ -1,10 +1,12 @@
 #include "app/program.h"
 
 #include <cstdio>
+#include <utility>
 
-#include "app/data_paths.h"
 #include "app/build_game.h"
+#include "app/data_paths.h"
 #include "assets/manifest.h"
+#include "game/replays.h"
 #include "kit/kit.h"
 #include "settings/config.h"
 #include "settings/config_screen.h"
@@ -138,14 +140,24 @@ void WaitForFrameEnd(std::int32_t startMs, int periodMs, Pacing pacing) {
   }
 }
 
+void RunGameFrame(GameApp& app) {
+  DrawScenes(app.sceneStack);
+  DrawReplayMark();
+  DispatchInput(app.sceneStack);
+  CheckWatching();
+}
+
 bool RunFrame(GameApp& app) {
   if (KitPumpMessages() != 0) return false;
   std::int32_t start = KitNowMs();
   if (KitKeyDown(kKeyEscape)) app.quitRequested = 1;
   HandleModeKeys(app);
-  KitClearScreen();
-  DrawScenes(app.sceneStack);
-  DispatchInput(app.sceneStack);
+  // Drawing advances animations the rules can see, so a fast replay draws every game frame.
+  int gameFrames = StepViewer();
+  for (int i = 0; i < gameFrames; ++i) {
+    KitClearScreen();
+    RunGameFrame(app);
+  }
   if (app.quitRequested == 1) return false;
   KitFlip();
   WaitForFrameEnd(start, kFramePeriodMs);
@@ -157,14 +169,59 @@ void RunMainLoop(GameApp& app) {
   }
 }
 
-int RunProgram() {
+int RunProgram(std::string_view replayPath) {
+  Replay replay;
+  if (!replayPath.empty() && !ReadReplayFile(replayPath, replay)) {
+    std::fprintf(stderr, "zelvora: cannot read the replay %.*s\n", static_cast<int>(replayPath.size()),
+                 replayPath.data());
+    return 2;
+  }
   GameApp& app = App();
   if (StartUp(app) == -1) {
     std::fprintf(stderr, "zelvora: cannot start: %.*s\n", static_cast<int>(KitStartError().size()),
                  KitStartError().data());
     return 1;
   }
+  if (!replayPath.empty()) WatchReplay(std::move(replay), 0);
   RunMainLoop(app);
   KitShutdown();
   return 0;
+}
+
+WatchOutcome PlayReplayToEnd(GameApp& app, Replay replay) {
+  if (!WatchReplay(std::move(replay), 0)) return {false, true, 0};
+  while (WatchingReplay()) {
+    KitClearScreen();
+    RunGameFrame(app);
+  }
+  return LastWatchOutcome();
+}
+
+int VerifyReplay(std::string_view path) {
+  Replay replay;
+  if (!ReadReplayFile(path, replay)) {
+    std::fprintf(stderr, "zelvora: cannot read the replay %.*s\n", static_cast<int>(path.size()), path.data());
+    return 2;
+  }
+  if (KitStartHeadless() == -1) {
+    std::fprintf(stderr, "zelvora: cannot start: %.*s\n", static_cast<int>(KitStartError().size()),
+                 KitStartError().data());
+    return 2;
+  }
+  GameApp& app = App();
+  ApplyConfig();
+  RestoreDrawSettings(kStartFontSize, 1);
+  BuildGame(app);
+  ReplayHeader header = replay.header;
+  WatchOutcome outcome = PlayReplayToEnd(app, std::move(replay));
+  const Zelvora& game = Game();
+  constexpr const char* kModeNames[] = {"NORMAL", "HARD", "ENDLESS"};
+  std::printf("mode %s score %d chain %d frames %u%s\n", kModeNames[static_cast<int>(header.mode)], game.score,
+              game.bestChain, outcome.frames, outcome.finished && !outcome.diverged ? "" : " (diverged)");
+  std::printf("file mode %s score %d chain %d frames %u\n", kModeNames[static_cast<int>(header.mode)], header.score,
+              header.bestChain, header.frames);
+  KitShutdown();
+  bool same = outcome.finished && !outcome.diverged && game.mode == header.mode && game.score == header.score &&
+              game.bestChain == header.bestChain && outcome.frames == header.frames;
+  return same ? 0 : 1;
 }

@@ -2,14 +2,23 @@
 // Program entry: start-up, the display-mode prompt, the frame loop, shut-down.
 
 #include <cstdint>
+#include <string_view>
+
+#include "game/replays.h"
 
 struct GameApp;
 
 inline constexpr int kFramePeriodMs = 17;
 
 // The whole run: 0 after a normal end; 1, with one line on stderr, when the
-// kit cannot start (no display, no usable font, ...).
-int RunProgram();
+// kit cannot start (no display, no usable font, ...). With a replay path the
+// game starts straight into watching it; 2 when it cannot be read.
+int RunProgram(std::string_view replayPath = {});
+// Runs a replay's game on a kit that draws nothing, as fast as it can, and
+// prints what it reached beside the file's header: 0 when mode, score, best
+// chain and frames equal the header, 1 when they differ, 2 when the file
+// cannot be read.
+int VerifyReplay(std::string_view path);
 
 // Start-up up to and including BuildGame: kit set-up, settings, the optional
 // display-mode prompt and the loading picture. -1 when the kit cannot start.
@@ -22,6 +31,10 @@ void RunModePrompt(GameApp& app);
 // switches between window and full screen and stores the choice.
 bool RunFrame(GameApp& app);
 void RunMainLoop(GameApp& app);
+// One game frame without pacing or presenting: draw, dispatch, check a watched stream.
+void RunGameFrame(GameApp& app);
+// Watches a replay to its end (or divergence) without pacing or presenting.
+WatchOutcome PlayReplayToEnd(GameApp& app, Replay replay);
 
 enum class Pacing {
   SleepThenSpin,  // sleeps while more than ~2 ms remain, then spins to the deadline

@@ -2,6 +2,7 @@
 
 #include "app/app_state.h"
 #include "audio/sound_scenes.h"
+#include "engine/readings.h"
 #include "engine/scene_stack.h"
 #include "kit/kit.h"
 
@@ -14,7 +15,7 @@ void BuildCursor(Scene& scene) {
 
 void FollowCursor(Scene& scene) {
   int x = 0, y = 0;
-  KitMousePosition(x, y);
+  ReadMousePosition(x, y);
   if (x < 1 || x > 799 || y < 1 || y > 599) {
     KitShowCursor(1);
     return;

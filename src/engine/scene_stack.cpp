@@ -1,5 +1,6 @@
 #include "engine/scene_stack.h"
 
+#include "engine/readings.h"
 #include "engine/render.h"
 
 namespace {
@@ -65,6 +66,7 @@ void LatchHeldButtons(SceneStack& stack) {
 }
 
 void DispatchInput(SceneStack& stack) {
+  MarkFrame(stack.leftLatch, stack.rightLatch);
   RestoreNullObject();
   for (Scene* scene : stack.entries) {
     if (scene->active == 0 || scene->name.Empty()) continue;
@@ -75,7 +77,7 @@ void DispatchInput(SceneStack& stack) {
   }
 
   int mx = 0, my = 0;
-  KitMousePosition(mx, my);
+  ReadMousePosition(mx, my);
 
   Scene* target = nullptr;
   for (int i = kStackEntries - 1; i >= 0; --i) {
@@ -91,7 +93,7 @@ void DispatchInput(SceneStack& stack) {
   SceneObject* object = ObjectUnderMouse(*target, mx, my);
   if (object != nullptr) object->onHover(*target, *object);
 
-  int buttons = KitMouseButtons();
+  int buttons = ReadMouseButtons();
   HandleButton(stack.leftLatch, (buttons & kMouseLeft) != 0, [&] {
     target->onLeftClick(*target);
     if (object != nullptr) object->onLeftClick(*target, *object);

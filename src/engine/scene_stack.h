@@ -29,7 +29,8 @@ void DrawScenes(SceneStack& stack);
 // Sets the latch of every button held now, as if its press had been delivered:
 // a scene shown at this moment then takes only a press that begins later.
 void LatchHeldButtons(SceneStack& stack);
-// Frame callbacks of every active scene and visible object (bottom to top),
+// Marks the frame for the readings (see engine/readings.h), then frame
+// callbacks of every active scene and visible object (bottom to top),
 // then hover and, once per button press, clicks of the topmost active scene
 // under the mouse and of its topmost visible object there.
 void DispatchInput(SceneStack& stack);

@@ -3,6 +3,7 @@
 #include "app/app_state.h"
 #include "audio/sound_scenes.h"
 #include "game/field.h"
+#include "engine/readings.h"
 #include "kit/kit.h"
 
 namespace {
@@ -44,7 +45,7 @@ void Zelvora::UpdateLockOn() {
   headshotAim = 0;
   if (timeLeft <= 0) return;
   int mx = 0, my = 0;
-  KitMousePosition(mx, my);
+  ReadMousePosition(mx, my);
   float px = static_cast<float>(mx);
   float py = static_cast<float>(my);
   const Box* box = LockBoxOf(mode);

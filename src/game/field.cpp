@@ -6,6 +6,7 @@
 #include "app/app_state.h"
 #include "game/aiming.h"
 #include "game/game_frame.h"
+#include "engine/readings.h"
 #include "kit/kit.h"
 
 namespace {
@@ -92,7 +93,7 @@ std::string_view PictureOf(PieceKind kind) {
   return kUnboundPiece;
 }
 
-PieceKind RandomKind() { return static_cast<PieceKind>(KitRandom(12)); }
+PieceKind RandomKind() { return static_cast<PieceKind>(ReadRandom(12)); }
 
 void AddFieldObject(Scene& scene, const FieldObject& row) {
   SceneObject& object = scene.objectPool[row.pool];
@@ -124,7 +125,7 @@ std::int32_t SpawnInterval(GameMode mode, std::int32_t level, int launcher) {
     if (row.mode == mode && row.fromLevel <= level) range = row.range;
   }
   if (range < 0) return 1;
-  return KitRandom(range) == 0 ? 1 : kNoThrowDivisor;
+  return ReadRandom(range) == 0 ? 1 : kNoThrowDivisor;
 }
 
 int TrySpawn(int launcher) {
@@ -154,8 +155,8 @@ int TrySpawn(int launcher) {
   const Launcher& from = kLaunchers[launcher];
   piece.x = from.x;
   piece.y = from.y;
-  piece.vx = static_cast<float>(from.vxBase + from.vxStep * KitRandom(7));
-  piece.vy = static_cast<float>(from.vyBase - KitRandom(7));
+  piece.vx = static_cast<float>(from.vxBase + from.vxStep * ReadRandom(7));
+  piece.vy = static_cast<float>(from.vyBase - ReadRandom(7));
   if (IsColour(kind) || kind == PieceKind::Skull) piece.hitPoints = 3;
 
   game.spawnedThisSecond[launcher] = 1;

@@ -7,6 +7,8 @@
 #include "game/aiming.h"
 #include "game/field.h"
 #include "game/hud.h"
+#include "game/replays.h"
+#include "engine/readings.h"
 #include "kit/kit.h"
 #include "records/progress.h"
 #include "records/save_record.h"
@@ -44,7 +46,7 @@ void GameFrame(Scene& scene) {
   Scene& pause = SceneOf(SceneId::Pause);
   if (pause.active == 1) return;
   // Losing the window (focus gone, minimised) pauses the game as Space does.
-  if (KitKeyDown(kKeySpace) == 1 || KitFocusLost() == 1) {
+  if (ReadKeyDown(kKeySpace) == 1 || ReadFocusLost() == 1) {
     PlaySoundEffect("pause");
     ShowScene(pause);
     return;
@@ -118,19 +120,31 @@ void EndGame() {
   Zelvora& game = Game();
   game.bestChain = std::max(game.bestChain, game.chain);
   game.bestStreak = std::max(game.bestStreak, game.headshotStreak);
-  // The new state must be in place before the title labels, the files and the ranking read it.
+  // A watched game changes nothing: no ranking entry, label, file or announcement.
+  bool watched = WatchingReplay();
+  FinishWatching();
+  int place = 0;
   ProgressStats stats;
-  NewThings news = RecordFinishedGame(game, stats);
+  NewThings news;
+  if (!watched) {
+    int mode = static_cast<int>(game.mode);
+    if (mode >= 0 && mode <= 2) place = RankingPlace(TheSaveRecord().ranking[mode], game.score);
+    // The new state must be in place before the title labels, the files and the ranking read it.
+    news = RecordFinishedGame(game, stats);
+  }
   KitWait(kStillPictureMs);
   StopMusic("pops1");
   StopMusic("fever");
   for (SceneId id : kGameScenes) HideScene(SceneOf(id));
   Scene& ranking = SceneOf(SceneId::Ranking);
   ShowScene(ranking);
-  const SaveRecord& record = TheSaveRecord();
-  SetLabelText("highscore", Concat("HighScore:", record.highScore).View());
-  SetLabelText("highchain", Concat("HighCHAIN:", record.highChain).View());
-  WriteProgress(stats);
+  if (!watched) {
+    const SaveRecord& record = TheSaveRecord();
+    SetLabelText("highscore", Concat("HighScore:", record.highScore).View());
+    SetLabelText("highchain", Concat("HighCHAIN:", record.highChain).View());
+    WriteProgress(stats);
+    StoreFinishedGame(game, place);
+  }
   FillRanking(ranking, game.mode);
   AnnounceNewThings(news);
 }

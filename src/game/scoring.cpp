@@ -5,6 +5,7 @@
 
 #include "audio/sound_scenes.h"
 #include "game/hud.h"
+#include "engine/readings.h"
 #include "kit/kit.h"
 
 namespace {
@@ -133,7 +134,7 @@ void ShowPopup(Piece& piece, std::string_view text, int x, int y) {
 void HitPiece(Zelvora& fields, Piece& piece, const StartBonus& bonus) {
   piece.vy = -static_cast<float>(fields.knockSpeed);
   int mx = 0, my = 0;
-  KitMousePosition(mx, my);
+  ReadMousePosition(mx, my);
   if (IsColour(piece.kind)) {
     HitColour(fields, piece, mx, my);
     return;

@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "game/scoring.h"
+#include "engine/readings.h"
 #include "kit/kit.h"
 
 namespace {
@@ -62,14 +63,14 @@ void Zelvora::BeginGame(GameMode newMode) {
   fever += startBonus.feverBonus;
   mode = newMode;
   lives = 3;
-  lastTickMs = KitNowMs();
+  lastTickMs = ReadClockMs();
 }
 
 // Ticks on the first frame at least a second after the last tick, so a pause moves the
 // clock by one tick at most. The elapsed time is taken modulo 2^31, as KitNowMs wraps.
 void Zelvora::TickClock() {
-  if (KitElapsedMs(lastTickMs, KitNowMs()) < kTickMs) return;
-  lastTickMs = KitNowMs();
+  if (KitElapsedMs(lastTickMs, ReadClockMs()) < kTickMs) return;
+  lastTickMs = ReadClockMs();
 
   if (mode == GameMode::Endless) {
     for (const ChainLevel& band : kEndlessLevels) {

@@ -22,6 +22,7 @@ inline constexpr int kKeyLeftAlt = 56;
 inline constexpr int kKeySpace = 57;
 inline constexpr int kKeyF11 = 87;
 inline constexpr int kKeyRightAlt = 184;
+inline constexpr int kKeyF = 33;
 
 // Bits of KitMouseButtons.
 inline constexpr int kMouseLeft = 1;
@@ -50,6 +51,11 @@ int KitAllowWindowResize(int allow, int fit);
 int KitStart();     // opens the window, starts drawing, sound and input; -1 on failure
 // Why the last KitStart failed, in one line for the player (empty after a success).
 std::string_view KitStartError();
+// Starts without window, display or sound, for running the rules alone: text
+// is measured with the same fonts as KitStart's, pictures load with their
+// sizes, and every draw, sound and wait does nothing at once. Input reads as
+// nothing pressed. -1 when no font can be found.
+int KitStartHeadless();
 int KitShutdown();  // ends the kit and releases every handle
 
 // --- Frame ----------------------------------------------------------------

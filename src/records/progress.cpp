@@ -91,10 +91,9 @@ std::int32_t Value(Measure measure, const FinishedGame& game, const ProgressStat
 }
 
 void EnterRanking(RankingBlock& block, std::int32_t score, std::int32_t chain) {
-  // Below every place already holding an equal score.
-  auto place = std::find_if(block.scores.begin(), block.scores.end(), [&](std::int32_t s) { return s < score; });
-  if (place == block.scores.end()) return;
-  auto at = static_cast<std::size_t>(place - block.scores.begin());
+  int place = RankingPlace(block, score);
+  if (place == 0) return;
+  auto at = static_cast<std::size_t>(place - 1);
   for (std::size_t i = block.scores.size() - 1; i > at; --i) {
     block.scores[i] = block.scores[i - 1];
     block.chains[i] = block.chains[i - 1];
@@ -108,6 +107,12 @@ void Add(NewThings& news, std::string_view text) {
 }
 
 }  // namespace
+
+int RankingPlace(const RankingBlock& block, std::int32_t score) {
+  auto place = std::find_if(block.scores.begin(), block.scores.end(), [&](std::int32_t s) { return s < score; });
+  if (place == block.scores.end()) return 0;
+  return static_cast<int>(place - block.scores.begin()) + 1;
+}
 
 ProgressStats LoadStats() {
   StatsBytes bytes{};

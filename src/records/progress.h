@@ -47,6 +47,10 @@ struct FinishedGame {
   std::int32_t bestHitScore = 0;
 };
 
+// The place (1..10) a score enters the ranking at, below every place already
+// holding an equal score; 0 when it does not enter.
+int RankingPlace(const RankingBlock& block, std::int32_t score);
+
 // Applies every rule to the record and the counters (pure; no files).
 NewThings ApplyFinishedGame(const FinishedGame& game, SaveRecord& record, ProgressStats& stats);
 // Runs at the end of a finished game: loads the counters into `stats` and

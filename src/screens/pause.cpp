@@ -4,6 +4,7 @@
 
 #include "app/app_state.h"
 #include "audio/sound_scenes.h"
+#include "game/replays.h"
 #include "screens/placement.h"
 #include "screens/prestart.h"
 #include "screens/title.h"
@@ -27,6 +28,8 @@ void LeaveGame(Scene& pause) {
     HideScene(SceneOf(id));
   }
   PlaySoundEffect("btn_click");
+  // A game left unfinished leaves no replay.
+  DropRecording();
 }
 
 }  // namespace
@@ -39,12 +42,22 @@ void ResumeGame(Scene& scene, SceneObject&) {
 }
 
 void RetryGame(Scene& scene, SceneObject&) {
+  bool watching = WatchingReplay();
   LeaveGame(scene);
+  if (watching) {
+    RestartWatching();
+    return;
+  }
   ShowModeInformation(Game().mode);
 }
 
 void AbandonGame(Scene& scene, SceneObject&) {
+  bool watching = WatchingReplay();
   LeaveGame(scene);
+  if (watching) {
+    AbandonWatching();
+    return;
+  }
   Scene& title = SceneOf(SceneId::Title);
   ShowScene(title);
   RefreshTitle(title);

@@ -6,6 +6,7 @@
 #include "assets/asset.h"
 #include "audio/sound_scenes.h"
 #include "game/game_frame.h"
+#include "game/replays.h"
 #include "game/hud.h"
 #include "screens/placement.h"
 #include "screens/title.h"
@@ -91,6 +92,7 @@ void StartGame(Scene& scene, GameMode mode) {
   HideScene(scene);
   PlaySoundEffect("btn_click");
   Zelvora& game = Game();
+  BeginGameReadings();
   game.BeginGame(mode);
   ShowScene(SceneOf(SceneId::Zelvora));
   ShowScene(SceneOf(SceneId::ZelvoraInfo));

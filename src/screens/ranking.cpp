@@ -4,6 +4,7 @@
 
 #include "app/app_state.h"
 #include "assets/asset.h"
+#include "game/replays.h"
 #include "records/save_record.h"
 #include "screens/placement.h"
 #include "screens/title.h"
@@ -26,6 +27,15 @@ constexpr std::array<Placement, 3> kHeader = {{
 }};
 constexpr Placement kBackButton = {"backtotitle", Shows::Image, "backtotitle", 600, 550, ReturnToTitle};
 
+GameMode shownMode = GameMode::Normal;
+
+// Row i is place i + 1.
+void WatchRow(Scene& scene, SceneObject& object) {
+  auto row = static_cast<int>(&object - scene.objectPool.data());
+  if (row < 0 || row >= kPlaces) return;
+  WatchRankingPlace(shownMode, row + 1);
+}
+
 }  // namespace
 
 // Row i is pool object i on local label i; the header and button follow in the pool.
@@ -42,9 +52,17 @@ void FillRanking(Scene& scene, GameMode mode) {
   const RankingBlock& places = TheSaveRecord().ranking[static_cast<int>(mode)];
   SetLabelText("rank_title", kModeTitles[static_cast<int>(mode)]);
   SetLabelText("this_score", Concat("SCORE:", game.score, "(CHAIN:", game.bestChain, ")").View());
+  shownMode = mode;
   for (int i = 0; i < kPlaces; ++i) {
-    MakeTextAsset(scene.localAssets[i],
-                  Concat(i + 1, "位:", places.scores[i], "(CHAIN:", places.chains[i], ")").View());
-    scene.objectPool[i].onFrame = places.scores[i] == game.score ? MarkText : NormalText;
+    bool unplayable = ReplayUnplayable(mode, i + 1);
+    MakeTextAsset(scene.localAssets[i], Concat(i + 1, "位:", places.scores[i], "(CHAIN:", places.chains[i], ")",
+                                               unplayable ? " REPLAY ERROR" : "")
+                                            .View());
+    SceneObject& row = scene.objectPool[i];
+    row.onFrame = places.scores[i] == game.score ? MarkText : NormalText;
+    // Only a row with a replay to watch answers the pointer.
+    bool offered = ReplayOffered(mode, i + 1);
+    row.onHover = offered ? HighlightText : NoObjectAction;
+    row.onLeftClick = offered ? WatchRow : NoObjectAction;
   }
 }

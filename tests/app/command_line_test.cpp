@@ -84,6 +84,9 @@ const LineCase kLines[] = {
     {{"save0.dat"}, Answer::Misuse, "zelvora: unexpected argument 'save0.dat'"},
     {{""}, Answer::Misuse, "zelvora: unexpected argument ''"},
     {{"--"}, Answer::Misuse, "zelvora: unknown option '--'"},
+    {{"--replay"}, Answer::Misuse, "zelvora: option '--replay' needs FILE"},
+    {{"--verify-replay"}, Answer::Misuse, "zelvora: option '--verify-replay' needs FILE"},
+    {{"--replay", "a.zrp", "b.zrp"}, Answer::Misuse, "zelvora: unexpected argument 'b.zrp'"},
 };
 
 TEST_F(CommandLineTest, OptionsAnswerWithoutStartingTheGameOrMakingAFolder) {
@@ -142,6 +145,25 @@ TEST_F(CommandLineTest, NoOptionStartsTheGameFromTheInstalledData) {
   EXPECT_EQ(record_files::ReadBytes(root / "xdg/zelvora/config.txt"), defaultSettings)
       << "the first start did not copy the default settings";
   EXPECT_EQ(TheConfig().seVolume, 33) << "start-up did not read the copied settings";
+}
+
+// A replay is named from where the player stands; an unreadable one ends with 2
+// before any window opens, for watching and for verifying alike.
+TEST_F(CommandLineTest, ReplayOptionsReadTheFileRelativeToTheWorkingFolder) {
+  const CommandLine watch = ParseCommandLine(std::vector<std::string_view>{"--replay", "games/a.zrp"});
+  EXPECT_EQ(watch.request, CommandLine::Request::WatchReplay);
+  EXPECT_EQ(watch.replayFile, (fs::current_path() / "games/a.zrp").string());
+  const CommandLine verify = ParseCommandLine(std::vector<std::string_view>{"--verify-replay=/tmp/b.zrp", "--help"});
+  EXPECT_EQ(verify.request, CommandLine::Request::VerifyReplay) << "the first request given is answered";
+  EXPECT_EQ(verify.replayFile, "/tmp/b.zrp");
+
+  for (std::string_view option : {"--replay", "--verify-replay"}) {
+    SCOPED_TRACE(std::string(option));
+    Answered run = RunWith({option, "missing.zrp"}, program, env);
+    EXPECT_EQ(run.code, 2);
+    EXPECT_NE(run.err.find("cannot read the replay"), std::string::npos) << run.err;
+    EXPECT_FALSE(fake::Get().started) << "a window opened for an unreadable replay";
+  }
 }
 
 // An option that takes a value, as the replay options will.

@@ -31,6 +31,11 @@
 #                                 names fonts-noto-cjk. Skipped (77) where mount namespaces are not allowed.
 #   run_game.sh font-fallback GAME  With fontconfig knowing no font, Debian's Noto Sans CJK files still
 #                                 give the game its text: the configuration screen's buttons answer.
+#   run_game.sh replay     GAME   An ENDLESS game played with random clicks until it ends; then
+#                                 --verify-replay of its endless-last.zrp, run without any display,
+#                                 ends with 0: the real clock and real input reproduce the game. A
+#                                 damaged copy ends with 2; --replay of the file starts watching it,
+#                                 leaves the save file alone, and Escape ends it with 0.
 #   run_game.sh unusable-files GAME  A FIFO as the settings file, a FIFO as a picture and a link to
 #                                 /dev/zero as a sound: the game reaches its title at once, answers
 #                                 clicks, and ends with 0 on Escape; the FIFO is still a FIFO.
@@ -573,6 +578,69 @@ PY
     expect_exit 0
     [ "$(effects_volume "$player/config.txt")" -eq 5 ] || fail "a second start replaced the player's settings"
     echo "PASS: $case_name"
+    ;;
+  replay)
+    start_xvfb
+    write_window_settings
+    # A save file with ENDLESS unlocked (byte 0x149 of the 484-byte record).
+    mkdir -p "$work/game/data/save"
+    python3 -c 'import sys; r = bytearray(484); r[0x149] = 1; open(sys.argv[1], "wb").write(r)' \
+      "$work/game/data/save/save0.dat"
+    start_game_and_find_window
+    wait_for_title
+    click 60 108                 # ENDLESS-MODE: its page
+    click 690 520                # start
+    replay="$work/game/data/save/replays/endless-last.zrp"
+    start=$(date +%s)
+    clicks=0
+    # Quick clicks, half of them near the left launcher where pieces come
+    # from, so some hit; pieces that are missed fall and take the lives, so
+    # the game ends by itself.
+    while [ ! -e "$replay" ]; do
+      [ $(( $(date +%s) - start )) -lt 300 ] || fail "the ENDLESS game did not end in 300 s"
+      kill -0 "$game_pid" 2>/dev/null || fail "the game died after $clicks clicks"
+      if [ $((RANDOM % 2)) -eq 0 ]; then
+        x=$((RANDOM % 200)); y=$((40 + RANDOM % 160))
+      else
+        x=$((RANDOM % 800)); y=$((RANDOM % 600))
+      fi
+      xdotool mousemove --window "$window" "$x" "$y" click 1
+      sleep 0.0$((RANDOM % 5 + 3))
+      clicks=$((clicks + 1))
+    done
+    sleep 1
+    echo "replay: the game ended after $clicks clicks in $(( $(date +%s) - start )) s"
+    # No display, no sound: the rules alone.
+    verify_start=$(date +%s.%N)
+    env -u DISPLAY -u SDL_AUDIODRIVER timeout 120 "$work/game/zelvora" --verify-replay "$replay" \
+      >"$work/verify.out" 2>"$work/verify.err"
+    code=$?
+    verify_end=$(date +%s.%N)
+    cat "$work/verify.out"
+    echo "replay: verified in $(python3 -c "print(round($verify_end - $verify_start, 2))") s, start-up included"
+    [ "$code" -eq 0 ] || { cat "$work/verify.err" >&2; fail "--verify-replay ended with $code, expected 0"; }
+    grep -q '^mode ENDLESS ' "$work/verify.out" || fail "--verify-replay did not print the mode"
+    # A damaged copy cannot be read: 2, and nothing crashes.
+    python3 -c 'import sys; d = bytearray(open(sys.argv[1], "rb").read()); d[45] ^= 0x10; open(sys.argv[2], "wb").write(d)' \
+      "$replay" "$work/damaged.zrp"
+    env -u DISPLAY timeout 60 "$work/game/zelvora" --verify-replay "$work/damaged.zrp" >/dev/null 2>&1
+    code=$?
+    [ "$code" -eq 2 ] || fail "--verify-replay of a damaged file ended with $code, expected 2"
+    press_escape
+    wait_for_exit 100 || fail "the game did not end"
+    wait "$game_pid"
+    game_pid=""
+    # Straight into watching the file; Escape ends the program as usual.
+    cp "$work/game/data/save/save0.dat" "$work/save-before"
+    "$work/game/zelvora" --replay "$replay" >"$work/game.out" 2>"$work/game.err" &
+    game_pid=$!
+    window=$(timeout 30 xdotool search --sync --name '^ZELVORA_v1\.00$' 2>/dev/null | head -n 1)
+    [ -n "$window" ] || fail "--replay opened no window"
+    sleep 3
+    kill -0 "$game_pid" 2>/dev/null || fail "the game ended while watching"
+    cmp -s "$work/save-before" "$work/game/data/save/save0.dat" || fail "watching changed the save file"
+    press_escape
+    finish_with 0
     ;;
   no-display)
     display=""

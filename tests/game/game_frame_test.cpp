@@ -11,6 +11,7 @@
 #include "audio/sound_scenes.h"
 #include "game/game_world.h"
 #include "records/progress.h"
+#include "records/replay_file.h"
 #include "records/safe_file.h"
 #include "records/save_record.h"
 
@@ -133,8 +134,9 @@ std::vector<WriteMoment> writeMoments;
 
 void NoteWriteMoment() {
   WriteMoment m;
-  for (std::string_view path : {kStatsPath, kSavePath}) {
-    if (std::filesystem::exists(std::string(path) + ".tmp")) m.file = path;
+  for (const std::string& path : {std::string(kStatsPath), std::string(kSavePath), ReplayPath(GameMode::Normal, 1),
+                                   ReplayPath(GameMode::Normal, 0)}) {
+    if (std::filesystem::exists(path + ".tmp")) m.file = path;
   }
   const fake::Kit& kit = fake::Get();
   m.kitCalls = kit.log.size();
@@ -151,7 +153,8 @@ void NoteWriteMoment() {
 }
 
 // Still picture, music off, game scenes hidden, ranking shown, title labels,
-// then both files with nothing between them, then the ranking's rows and the news.
+// then both record files with nothing between them, the game's replay at its
+// ranking place and as the last game, then the ranking's rows and the news.
 TEST(EndTest, TheEndOfAGameTakesItsStepsInOrderAndWritesBothFilesAtOneMoment) {
   ScratchFolder folder;
   Zelvora& game = StartTestGame(GameMode::Normal);
@@ -164,20 +167,23 @@ TEST(EndTest, TheEndOfAGameTakesItsStepsInOrderAndWritesBothFilesAtOneMoment) {
   StepToNextTick();
   SetWriteInterruptionForTesting(nullptr);
 
-  ASSERT_EQ(writeMoments.size(), 2u);
+  ASSERT_EQ(writeMoments.size(), 4u);
   const WriteMoment& stats = writeMoments[0];
   const WriteMoment& save = writeMoments[1];
   EXPECT_EQ(stats.file, kStatsPath);
   EXPECT_EQ(save.file, kSavePath);
-  for (const WriteMoment* m : {&stats, &save}) {
-    SCOPED_TRACE(m->file);
-    EXPECT_TRUE(m->waited) << "nothing is written before the still picture ends";
-    EXPECT_TRUE(m->musicStopped);
-    EXPECT_TRUE(m->fieldHidden);
-    EXPECT_TRUE(m->rankingShown);
-    EXPECT_EQ(m->highScoreLabel, "HighScore:320000");
-    EXPECT_EQ(m->firstRow, "") << "the rows are filled after the files are written";
-    EXPECT_FALSE(m->popupShown);
+  EXPECT_EQ(writeMoments[2].file, ReplayPath(GameMode::Normal, 1));
+  EXPECT_EQ(writeMoments[3].file, ReplayPath(GameMode::Normal, 0));
+  EXPECT_TRUE(writeMoments[2].saveOnDisk) << "replays follow the save record they belong to";
+  for (const WriteMoment& m : writeMoments) {
+    SCOPED_TRACE(m.file);
+    EXPECT_TRUE(m.waited) << "nothing is written before the still picture ends";
+    EXPECT_TRUE(m.musicStopped);
+    EXPECT_TRUE(m.fieldHidden);
+    EXPECT_TRUE(m.rankingShown);
+    EXPECT_EQ(m.highScoreLabel, "HighScore:320000");
+    EXPECT_EQ(m.firstRow, "") << "the rows are filled after the files are written";
+    EXPECT_FALSE(m.popupShown);
   }
   EXPECT_EQ(save.kitCalls, stats.kitCalls) << "nothing happens between the two writes";
   EXPECT_FALSE(stats.statsOnDisk);

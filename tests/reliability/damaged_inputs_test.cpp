@@ -25,6 +25,7 @@
 #include "assets/asset.h"
 #include "assets/manifest.h"
 #include "records/progress.h"
+#include "records/replay_file.h"
 #include "records/safe_file.h"
 #include "records/save_record.h"
 #include "settings/config.h"
@@ -434,7 +435,9 @@ void RunCase(const Case& c, Inputs& inputs) {
     EXPECT_EQ(In(after, path), bytes) << path << " was changed";
   }
   for (const auto& [path, bytes] : after) {
-    bool record = path == kSavePath || path == kConfigPath || path == kStatsPath;
+    // The finished game's replay files are records too.
+    bool replay = path.rfind(std::string(kReplayFolder) + "/", 0) == 0 && path.ends_with(".zrp");
+    bool record = path == kSavePath || path == kConfigPath || path == kStatsPath || replay;
     EXPECT_TRUE(record || before.count(path) == 1) << path << " was left behind";
   }
 }

@@ -14,12 +14,15 @@
 #include <random>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/app_state.h"
 #include "app/program.h"
+#include "game/replays.h"
 #include "assets/asset.h"
 #include "records/progress.h"
+#include "records/replay_file.h"
 #include "records/safe_file.h"
 #include "records/save_record.h"
 #include "support/screens_helpers.h"
@@ -259,13 +262,21 @@ class Monkey {
   }
 
   // Rare in a game, where every press of Space pauses it and too many pauses
-  // would end most games through the pause menu.
+  // would end most games through the pause menu. A watched replay is paused
+  // often and now and then sped up, so watching does not take up the run.
   void HoldSpaceNowAndThen(fake::Kit& kit) {
+    if (WatchingReplay() && Chance(300)) {
+      if (kit.keysDown.count(kKeyF) != 0) {
+        kit.keysDown.erase(kKeyF);
+      } else {
+        kit.keysDown.insert(kKeyF);
+      }
+    }
     if (spaceHeld_ > 0) {
       if (--spaceHeld_ == 0) kit.keysDown.erase(kKeySpace);
       return;
     }
-    if (Chance(InGame() ? 4000 : 400)) {
+    if (Chance(InGame() && !WatchingReplay() ? 4000 : 400)) {
       spaceHeld_ = 1 + Roll(6);
       kit.keysDown.insert(kKeySpace);
     }
@@ -283,9 +294,15 @@ class Monkey {
     Scene* top = TopmostScreen();
     if (top != nullptr && Roll(4) != 0) {
       if (top == &Screen(SceneId::Zelvora) && Roll(3) != 0 && AimAtPiece()) return;
-      // Resuming is the likeliest choice, so that most games reach their end.
+      // Resuming is the likeliest choice, so that most games reach their end;
+      // a watched replay is mostly left, and the ranking's rows mostly not
+      // clicked, so that watching does not take up the run.
       if (top == &Screen(SceneId::Pause) && Roll(10) < 7) {
-        AimAt(*top, FindObject(*top, "backgame"));
+        AimAt(*top, FindObject(*top, WatchingReplay() ? "title" : "backgame"));
+        return;
+      }
+      if (top == &Screen(SceneId::Ranking) && Roll(10) < 7) {
+        AimAt(*top, FindObject(*top, "backtotitle"));
         return;
       }
       shown_.clear();
@@ -356,6 +373,7 @@ struct Figures {
   long frames = 0;
   std::array<int, 3> started = {};
   std::array<int, 3> finished = {};
+  std::array<int, 3> watched = {};  // replays watched from a ranking row, to their end or not
   int quitRequests = 0;
   std::array<bool, kSceneCount> visited = {};
 
@@ -365,7 +383,8 @@ struct Figures {
   void Print(std::uint32_t seed) const {
     std::cout << "monkey seed " << seed << ": " << frames << " frames; games started NORMAL/HARD/ENDLESS " << started[0]
               << "/" << started[1] << "/" << started[2] << ", finished " << finished[0] << "/" << finished[1] << "/"
-              << finished[2] << "; GAMEEND clicked " << quitRequests << " times; screens seen:";
+              << finished[2] << ", replays watched " << watched[0] << "/" << watched[1] << "/" << watched[2]
+              << "; GAMEEND clicked " << quitRequests << " times; screens seen:";
     for (int s = 0; s < kSceneCount; ++s) {
       if (visited[s]) std::cout << " " << App().scenes[s].name.View();
     }
@@ -409,6 +428,7 @@ TEST_P(MonkeyTest, RandomPlayKeepsTheEngineWholeAndEveryFinishedGameSaved) {
   Figures figures;
   Scene& field = Screen(SceneId::Zelvora);
   Scene& ranking = Screen(SceneId::Ranking);
+  bool watching = false;
   for (int frame = 0; frame < kFramesPerSeed; ++frame) {
     monkey.Act();
     const bool playing = field.active == 1;
@@ -421,11 +441,27 @@ TEST_P(MonkeyTest, RandomPlayKeepsTheEngineWholeAndEveryFinishedGameSaved) {
     }
     figures.NoteScreens();
     const int mode = static_cast<int>(Game().mode);
-    if (!playing && field.active == 1) ++figures.started[mode];
+    if (!playing && field.active == 1) {
+      watching = WatchingReplay();
+      if (!watching) ++figures.started[mode];
+    }
     if (std::string broken = invariants.Check(); !broken.empty()) {
       FAIL() << "seed " << seed << ", frame " << frame << ": " << broken;
     }
     if (ranked || ranking.active == 0) continue;
+    if (watching) {
+      // A watched game counts nothing and writes nothing, and never goes
+      // another way than the game recorded.
+      ++figures.watched[mode];
+      watching = false;
+      ASSERT_FALSE(LastWatchOutcome().diverged) << "seed " << seed << ", frame " << frame << ": a replay diverged";
+      ASSERT_EQ(LoadStats().gamesFinished[mode], kGamesAlreadyFinished + figures.finished[mode])
+          << "seed " << seed << ", frame " << frame << ": a watched game was counted";
+      if (std::string wrong = CheckSaveFile(); !wrong.empty()) {
+        FAIL() << "seed " << seed << ", frame " << frame << ", after a watched game: " << wrong;
+      }
+      continue;
+    }
     ++figures.finished[mode];
     if (std::string wrong = CheckSaveFile(); !wrong.empty()) {
       FAIL() << "seed " << seed << ", frame " << frame << ", after a finished game: " << wrong;
@@ -441,6 +477,20 @@ TEST_P(MonkeyTest, RandomPlayKeepsTheEngineWholeAndEveryFinishedGameSaved) {
   }
   for (int mode = 0; mode < 3; ++mode) EXPECT_GE(figures.started[mode], 1) << "no game of mode " << mode;
   EXPECT_GE(figures.finished[0] + figures.finished[1] + figures.finished[2], 1);
+
+  // The last finished game of each mode, played with the monkey's pauses,
+  // double presses and held buttons, replays to the same end.
+  for (GameMode mode : {GameMode::Normal, GameMode::Hard, GameMode::Endless}) {
+    if (figures.finished[static_cast<int>(mode)] == 0) continue;
+    Replay replay;
+    ASSERT_TRUE(ReadReplayFile(ReplayPath(mode, 0), replay)) << "mode " << static_cast<int>(mode);
+    const ReplayHeader header = replay.header;
+    WatchOutcome outcome = PlayReplayToEnd(App(), std::move(replay));
+    EXPECT_TRUE(outcome.finished && !outcome.diverged) << "mode " << static_cast<int>(mode);
+    EXPECT_EQ(outcome.frames, header.frames);
+    EXPECT_EQ(Game().score, header.score);
+    EXPECT_EQ(Game().bestChain, header.bestChain);
+  }
 }
 
 // Five seeds of 60 000 frames: 300 000 frames in all, each seed its own process.

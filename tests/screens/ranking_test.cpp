@@ -103,13 +103,15 @@ TEST_F(RankingTest, RowTextsAreExact) {
   EXPECT_EQ(drawn[11].text, "10位:0(CHAIN:0)");
 }
 
-TEST_F(RankingTest, ARedRowTurnsGreenUnderThePointerOnly) {
+// Rows turn green under the pointer only when they have a replay to watch
+// (tests/game/replay_test.cpp); these places have none.
+TEST_F(RankingTest, ARowWithoutAReplayKeepsItsColourUnderThePointer) {
   EndAGame(kCases[1]);
   SceneObject& row = FindObject(SceneOf(SceneId::Ranking), "1");
   testing_world::MoveMouse(static_cast<int>(row.x) + 4, static_cast<int>(row.y) + 8);
   std::vector<DrawnText> hovered = SettledTexts();
   ASSERT_EQ(hovered.size(), 12u);
-  EXPECT_EQ(hovered[3].colour, kGreen);
+  EXPECT_EQ(hovered[3].colour, kRed);
   EXPECT_EQ(hovered[4].colour, kRed);
 
   testing_world::MoveMouse(790, 300);

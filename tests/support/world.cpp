@@ -6,9 +6,11 @@
 
 #include "app/build_game.h"
 #include "app/data_paths.h"
+#include "app/program.h"
 #include "assets/asset.h"
 #include "assets/manifest.h"
 #include "engine/scene_stack.h"
+#include "game/replays.h"
 #include "records/save_record.h"
 #include "settings/config.h"
 
@@ -50,6 +52,7 @@ void ResetWorld() {
   ResetAssets();
   TheConfig() = Config();
   TheSaveRecord() = SaveRecord();
+  ResetReplays();
   RecreateApp();
 }
 
@@ -79,9 +82,11 @@ void StepFrame(int frames) {
   fake::Kit& kit = fake::Get();
   for (int i = 0; i < frames; ++i) {
     KitPumpMessages();
-    KitClearScreen();
-    DrawScenes(App().sceneStack);
-    DispatchInput(App().sceneStack);
+    int gameFrames = StepViewer();
+    for (int g = 0; g < gameFrames; ++g) {
+      KitClearScreen();
+      RunGameFrame(App());
+    }
     KitFlip();
     kit.nowMs = static_cast<std::int32_t>((static_cast<std::uint32_t>(kit.nowMs) + 17u) & 0x7FFFFFFFu);
   }

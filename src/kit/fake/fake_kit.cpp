@@ -164,6 +164,8 @@ int KitStart() {
   Get().started = true;
   return 0;
 }
+// The fake draws nothing anyway; a headless start is a start.
+int KitStartHeadless() { return KitStart(); }
 std::string_view KitStartError() { return Get().startFails ? "no display" : ""; }
 int KitShutdown() {
   Get().started = false;

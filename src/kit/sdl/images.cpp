@@ -25,9 +25,14 @@ struct ImageHandle {
 std::vector<SDL_Texture*> textures;
 std::vector<ImageHandle> handles;
 
-SDL_Texture* LoadTexture(std::string_view path, int& width, int& height) {
+// Without a renderer (a headless start) a picture gives its size from its
+// header and no texture; `decoded` tells the two failures apart.
+SDL_Texture* LoadTexture(std::string_view path, int& width, int& height, bool* decoded = nullptr) {
   SDL_Renderer* renderer = State().renderer;
-  if (renderer == nullptr) return nullptr;
+  if (renderer == nullptr) {
+    if (State().headless && decoded != nullptr) *decoded = ReadPngSize(std::string(path), width, height);
+    return nullptr;
+  }
   RgbaPicture picture;
   if (!DecodePngFile(std::string(path), picture)) return nullptr;
   SDL_Texture* texture =
@@ -81,7 +86,9 @@ void ApplyDrawState(SDL_Texture* texture, bool transparent) {
 }
 
 void ReleaseImages() {
-  for (SDL_Texture* texture : textures) SDL_DestroyTexture(texture);
+  for (SDL_Texture* texture : textures) {
+    if (texture != nullptr) SDL_DestroyTexture(texture);
+  }
   textures.clear();
   handles.clear();
 }
@@ -96,8 +103,9 @@ int KitLoadImage(std::string_view path, int) try {
   kitsdl::textures.reserve(kitsdl::textures.size() + 1);
   kitsdl::handles.reserve(kitsdl::handles.size() + 1);
   int width = 0, height = 0;
-  SDL_Texture* texture = kitsdl::LoadTexture(path, width, height);
-  if (texture == nullptr) return -1;
+  bool decoded = false;
+  SDL_Texture* texture = kitsdl::LoadTexture(path, width, height, &decoded);
+  if (texture == nullptr && !decoded) return -1;
   return kitsdl::AddHandle(kitsdl::AddTexture(texture), {0, 0, width, height});
 } catch (const std::bad_alloc&) {
   return -1;
@@ -112,10 +120,11 @@ int KitLoadImageCells(std::string_view path, int count, int columns, int rows, i
   kitsdl::textures.reserve(kitsdl::textures.size() + 1);
   kitsdl::handles.reserve(kitsdl::handles.size() + static_cast<std::size_t>(count));
   int width = 0, height = 0;
-  SDL_Texture* texture = kitsdl::LoadTexture(path, width, height);
-  if (texture == nullptr) return -1;
+  bool decoded = false;
+  SDL_Texture* texture = kitsdl::LoadTexture(path, width, height, &decoded);
+  if (texture == nullptr && !decoded) return -1;
   if (width < columns * cellWidth || height < rows * cellHeight) {
-    SDL_DestroyTexture(texture);
+    if (texture != nullptr) SDL_DestroyTexture(texture);
     return -1;
   }
   int shared = kitsdl::AddTexture(texture);

@@ -23,6 +23,7 @@ struct KitState {
 
   // Alive between a successful KitStart and KitShutdown.
   bool started = false;
+  bool headless = false;  // started by KitStartHeadless: no window, renderer or sound
   bool closed = false;  // sticky: once the window was closed it stays closed
   SDL_Window* window = nullptr;
   SDL_Renderer* renderer = nullptr;

@@ -53,4 +53,23 @@ bool DecodePngFile(const std::string& path, RgbaPicture& out) {
   return decoded;
 }
 
+bool ReadPngSize(const std::string& path, int& width, int& height) {
+  std::FILE* file = OpenRegularStream(path.c_str(), kMaxAssetFileBytes);
+  if (file == nullptr) return false;
+  png_image image;
+  std::memset(&image, 0, sizeof image);
+  image.version = PNG_IMAGE_VERSION;
+  bool read = png_image_begin_read_from_stdio(&image, file) != 0;
+  std::fclose(file);
+  if (!read) return false;
+  png_image_free(&image);
+  if (image.width > static_cast<png_uint_32>(kMaxPictureSide) ||
+      image.height > static_cast<png_uint_32>(kMaxPictureSide)) {
+    return false;
+  }
+  width = static_cast<int>(image.width);
+  height = static_cast<int>(image.height);
+  return true;
+}
+
 }  // namespace kitsdl

@@ -22,5 +22,8 @@ struct RgbaPicture {
 // kMaxPictureSide, or its pixels cannot be allocated. Every PNG colour type and
 // depth comes out as 8-bit RGBA.
 bool DecodePngFile(const std::string& path, RgbaPicture& out);
+// The size from the file's header alone, with the same checks of the file and
+// the side limit, but no pixels decoded (a headless start, which draws nothing).
+bool ReadPngSize(const std::string& path, int& width, int& height);
 
 }  // namespace kitsdl

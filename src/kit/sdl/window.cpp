@@ -228,6 +228,24 @@ int KitStart() {
   return 0;
 }
 
+int KitStartHeadless() {
+  kitsdl::KitState& s = State();
+  if (s.started) return 0;
+  s.startError.clear();
+  s.closed = false;
+  std::string textError;
+  if (!kitsdl::StartText(textError)) {
+    s.startError = "cannot draw text: " + textError;
+    return -1;
+  }
+  s.blendMode = 0;
+  s.blendParam = 255;
+  s.brightRed = s.brightGreen = s.brightBlue = 255;
+  s.headless = true;
+  s.started = true;
+  return 0;
+}
+
 std::string_view KitStartError() { return State().startError; }
 
 int KitShutdown() {
@@ -239,6 +257,7 @@ int KitShutdown() {
   kitsdl::CloseWindow(s);
   SDL_Quit();
   s.started = false;
+  s.headless = false;
   s.closed = false;
   s.latched = {};
   return 0;
@@ -246,7 +265,7 @@ int KitShutdown() {
 
 int KitPumpMessages() {
   kitsdl::KitState& s = State();
-  if (!s.started) return 0;
+  if (!s.started || s.headless) return 0;
   if (s.latched.read) s.latched = {};
   SDL_Event event;
   while (SDL_PollEvent(&event)) {
@@ -287,6 +306,7 @@ std::int32_t KitNowMs() {
 }
 
 int KitWait(int milliseconds) {
+  if (State().headless) return 0;
   using Clock = std::chrono::steady_clock;
   // Window events keep flowing in slices this short; a closed window ends the wait.
   constexpr auto kSlice = std::chrono::milliseconds(5);
@@ -305,7 +325,7 @@ int KitRandom(int n) {
 }
 
 int KitKeyDown(int scanCode) {
-  if (!State().started) return 0;
+  if (!State().started || State().headless) return 0;
   const kitsdl::KitState::Latches& latched = kitsdl::Read();
   int usage = kitsdl::UsbUsageFromPcScanCode(scanCode);
   if (usage == 0) return 0;
@@ -317,7 +337,7 @@ int KitKeyDown(int scanCode) {
 
 int KitMousePosition(int& x, int& y) {
   kitsdl::KitState& s = State();
-  if (!s.started) return -1;
+  if (!s.started || s.headless) return -1;
   int windowX = 0, windowY = 0, width = 0, height = 0;
   SDL_GetMouseState(&windowX, &windowY);
   SDL_GetWindowSize(s.window, &width, &height);
@@ -329,7 +349,7 @@ int KitMousePosition(int& x, int& y) {
 }
 
 int KitMouseButtons() {
-  if (!State().started) return 0;
+  if (!State().started || State().headless) return 0;
   Uint32 down = SDL_GetMouseState(nullptr, nullptr) | kitsdl::Read().buttons;
   int buttons = 0;
   if (down & SDL_BUTTON_LMASK) buttons |= kMouseLeft;
@@ -339,13 +359,13 @@ int KitMouseButtons() {
 }
 
 int KitFocusLost() {
-  if (!State().started) return 0;
+  if (!State().started || State().headless) return 0;
   return kitsdl::Read().focusLost ? 1 : 0;
 }
 
 int KitShowCursor(int show) {
   kitsdl::KitState& s = State();
   s.cursorShown = show != 0;
-  if (s.started) SDL_ShowCursor(s.cursorShown ? SDL_ENABLE : SDL_DISABLE);
+  if (s.started && !s.headless) SDL_ShowCursor(s.cursorShown ? SDL_ENABLE : SDL_DISABLE);
   return 0;
 }

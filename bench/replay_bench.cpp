@@ -1,0 +1,155 @@
+// Replays: what recording costs a frame, how large a busy ENDLESS game's file
+// is per minute of play, and how fast a replay is verified.
+//
+//   BM_RecordFrameReadings  the readings of one busy game frame while recording
+//                           (frame marker, Space, two clock reads, four pointer
+//                           reads, buttons, three random numbers); time and heap
+//                           allocations per frame, bytes of stream per frame.
+//   BM_BusyEndlessReplay    an ENDLESS game on the fake kit: a player who shoots
+//                           at a piece every other frame for three minutes, then
+//                           lets the pieces fall until the lives are gone. Reports
+//                           the compressed file's KiB per minute of play and how
+//                           many times faster than real time the rules replay it
+//                           without pacing (what --verify-replay does).
+#include <benchmark/benchmark.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <string>
+
+#include "support/alloc_counter.h"
+
+#include "app/build_game.h"
+#include "app/program.h"
+#include "assets/manifest.h"
+#include "engine/readings.h"
+#include "engine/scene_stack.h"
+#include "game/replays.h"
+#include "kit/fake/fake_kit.h"
+#include "records/replay_file.h"
+#include "screens/prestart.h"
+
+namespace {
+
+void BM_RecordFrameReadings(benchmark::State& state) {
+  fake::Reset();
+  fake::Kit& kit = fake::Get();
+  kit.recording = false;
+  std::uint8_t left = 1, right = 0;
+  StartRecording();
+  int frame = 0;
+  long allocations = 0;
+  for (auto _ : state) {
+    kit.nowMs = (kit.nowMs + 17) & 0x7FFFFFFF;
+    kit.mouseX = 100 + frame % 300;
+    kit.mouseY = 200 + (frame * 7) % 200;
+    kit.buttons = frame % 2 == 0 ? kMouseLeft : 0;
+    const long before = alloc_counter::Allocations();
+    MarkFrame(left, right);
+    benchmark::DoNotOptimize(ReadKeyDown(kKeySpace));
+    benchmark::DoNotOptimize(ReadClockMs());
+    benchmark::DoNotOptimize(ReadClockMs());
+    int x = 0, y = 0;
+    for (int i = 0; i < 4; ++i) ReadMousePosition(x, y);
+    benchmark::DoNotOptimize(x + y);
+    benchmark::DoNotOptimize(ReadMouseButtons());
+    benchmark::DoNotOptimize(ReadRandom(12));
+    benchmark::DoNotOptimize(ReadRandom(7));
+    benchmark::DoNotOptimize(ReadRandom(7));
+    allocations += alloc_counter::Allocations() - before;
+    ++frame;
+  }
+  const double frames = static_cast<double>(state.iterations());
+  state.counters["allocs_per_frame"] = benchmark::Counter(static_cast<double>(allocations) / frames);
+  state.counters["stream_bytes_per_frame"] =
+      benchmark::Counter(static_cast<double>(RecordedStream().size()) / frames);
+  StopReadings();
+}
+BENCHMARK(BM_RecordFrameReadings)->Unit(benchmark::kNanosecond);
+
+constexpr int kFrameMs = 17;
+constexpr int kShootingFrames = 3 * 60 * 1000 / kFrameMs;
+
+void BuildBenchGame() {
+  fake::Reset();
+  ResetAssets();
+  RecreateApp();
+  ResetReplays();
+  fake::Kit& kit = fake::Get();
+  for (const FileEntry& e : kManifestImages) kit.AddImage(std::string(e.file), 64, 64);
+  for (const EffectEntry& e : kManifestEffects) {
+    kit.AddImage(std::string(e.file), e.columns * e.cellWidth, e.rows * e.cellHeight);
+  }
+  for (const FileEntry& e : kManifestSounds) kit.AddSound(std::string(e.file));
+  for (const FileEntry& e : kManifestMusic) kit.AddSound(std::string(e.file));
+  BuildGame(App());
+  kit.recording = false;
+}
+
+void Frame() {
+  KitClearScreen();
+  RunGameFrame(App());
+  KitFlip();
+  fake::Kit& kit = fake::Get();
+  kit.nowMs = (kit.nowMs + kFrameMs) & 0x7FFFFFFF;
+}
+
+void BM_BusyEndlessReplay(benchmark::State& state) {
+  // The game's end writes its records; they go to a folder of their own.
+  std::string pattern = (std::filesystem::temp_directory_path() / "zelvora-bench-XXXXXX").string();
+  if (::mkdtemp(pattern.data()) == nullptr) {
+    state.SkipWithError("no temporary folder");
+    return;
+  }
+  const std::filesystem::path previous = std::filesystem::current_path();
+  std::filesystem::current_path(pattern);
+  for (auto _ : state) {
+    BuildBenchGame();
+    fake::Kit& kit = fake::Get();
+    HideScene(SceneOf(SceneId::Title));
+    StartGame(SceneOf(SceneId::Prestart), GameMode::Endless);
+    int frame = 0;
+    for (; frame < 200000 && SceneOf(SceneId::Zelvora).active == 1; ++frame) {
+      bool shooting = frame < kShootingFrames;
+      for (const Piece& piece : Game().pieces) {
+        if (piece.active == 0 || !shooting) continue;
+        kit.mouseX = static_cast<int>(piece.x) + 32;
+        kit.mouseY = static_cast<int>(piece.y) + 20;
+        break;
+      }
+      kit.buttons = shooting && frame % 2 == 0 ? kMouseLeft : 0;
+      Frame();
+    }
+    Replay replay;
+    replay.header.mode = GameMode::Endless;
+    replay.header.score = Game().score;
+    replay.header.bestChain = Game().bestChain;
+    replay.header.frames = RecordedFrames();
+    replay.stream = RecordedStream();
+    const std::size_t fileBytes = EncodeReplay(replay.header, replay.stream).size();
+    const double minutes = static_cast<double>(replay.header.frames) * kFrameMs / 60000.0;
+
+    auto start = std::chrono::steady_clock::now();
+    WatchOutcome outcome = PlayReplayToEnd(App(), replay);
+    double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    if (!outcome.finished || outcome.diverged || Game().score != replay.header.score) {
+      state.SkipWithError("the replay did not reach the recorded end");
+      break;
+    }
+    state.counters["game_minutes"] = benchmark::Counter(minutes);
+    state.counters["score"] = benchmark::Counter(static_cast<double>(replay.header.score));
+    const double streamKiB = static_cast<double>(replay.stream.size()) / 1024.0;
+    state.counters["stream_KiB_per_min"] = benchmark::Counter(streamKiB / minutes);
+    state.counters["file_KiB_per_min"] = benchmark::Counter(static_cast<double>(fileBytes) / 1024.0 / minutes);
+    state.counters["verify_x_realtime"] = benchmark::Counter(minutes * 60.0 / seconds);
+  }
+  std::filesystem::current_path(previous);
+  std::filesystem::remove_all(pattern);
+}
+BENCHMARK(BM_BusyEndlessReplay)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

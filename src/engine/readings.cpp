@@ -1,0 +1,257 @@
+#include "engine/readings.h"
+
+#include "kit/kit.h"
+
+namespace {
+
+struct Readings {
+  ReadingMode mode = ReadingMode::Live;
+  bool suspended = false;
+  bool diverged = false;
+  std::vector<std::uint8_t> stream;  // recorded, or the copy being played back
+  std::size_t at = 0;                // playback: the next byte to read
+  std::uint32_t frames = 0;
+  // Last values, the bases of the deltas.
+  std::int32_t clock = 0;
+  int pointerX = 0, pointerY = 0;
+};
+
+Readings& State() {
+  static Readings readings;
+  return readings;
+}
+
+std::uint32_t ZigZag(std::int32_t value) {
+  return (static_cast<std::uint32_t>(value) << 1) ^ static_cast<std::uint32_t>(value >> 31);
+}
+std::int32_t UnZigZag(std::uint32_t value) {
+  return static_cast<std::int32_t>((value >> 1) ^ (~(value & 1) + 1));
+}
+
+// Differences and sums wrap like unsigned numbers, so no value overflows.
+std::uint32_t Delta(std::int32_t from, std::int32_t to) {
+  return ZigZag(static_cast<std::int32_t>(static_cast<std::uint32_t>(to) - static_cast<std::uint32_t>(from)));
+}
+std::int32_t Plus(std::int32_t base, std::uint32_t zigzagDelta) {
+  return static_cast<std::int32_t>(static_cast<std::uint32_t>(base) +
+                                   static_cast<std::uint32_t>(UnZigZag(zigzagDelta)));
+}
+
+void PutVarint(std::vector<std::uint8_t>& out, std::uint32_t value) {
+  while (value >= 0x80) {
+    out.push_back(static_cast<std::uint8_t>(value | 0x80));
+    value >>= 7;
+  }
+  out.push_back(static_cast<std::uint8_t>(value));
+}
+
+bool Recording() { return State().mode == ReadingMode::Recording && !State().suspended; }
+bool Playing() { return State().mode == ReadingMode::Playback && !State().suspended; }
+
+// Playback: takes the kind byte; false (and diverged) when another kind or the end comes.
+bool Expect(ReadingKind kind) {
+  Readings& r = State();
+  if (r.diverged) return false;
+  if (r.at >= r.stream.size() || r.stream[r.at] != static_cast<std::uint8_t>(kind)) {
+    r.diverged = true;
+    return false;
+  }
+  ++r.at;
+  return true;
+}
+
+// Playback: one varint of at most five bytes; a cut or overlong one diverges.
+std::uint32_t TakeVarint() {
+  Readings& r = State();
+  std::uint32_t value = 0;
+  for (int shift = 0; shift < 35 && !r.diverged; shift += 7) {
+    if (r.at >= r.stream.size()) break;
+    std::uint8_t byte = r.stream[r.at++];
+    value |= static_cast<std::uint32_t>(byte & 0x7F) << shift;
+    if ((byte & 0x80) == 0) return value;
+  }
+  r.diverged = true;
+  return 0;
+}
+
+}  // namespace
+
+std::int32_t ReadClockMs() {
+  Readings& r = State();
+  if (Playing()) {
+    if (Expect(ReadingKind::Clock)) {
+      std::int32_t now = Plus(r.clock, TakeVarint()) & 0x7FFFFFFF;
+      if (!r.diverged) r.clock = now;
+    }
+    return r.clock;
+  }
+  std::int32_t now = KitNowMs();
+  if (Recording()) {
+    r.stream.push_back(static_cast<std::uint8_t>(ReadingKind::Clock));
+    PutVarint(r.stream, Delta(r.clock, now));
+    r.clock = now;
+  }
+  return now;
+}
+
+void ReadMousePosition(int& x, int& y) {
+  Readings& r = State();
+  if (Playing()) {
+    if (Expect(ReadingKind::Pointer)) {
+      std::int32_t px = Plus(r.pointerX, TakeVarint());
+      std::int32_t py = Plus(r.pointerY, TakeVarint());
+      if (!r.diverged) {
+        r.pointerX = px;
+        r.pointerY = py;
+      }
+    }
+    x = r.pointerX;
+    y = r.pointerY;
+    return;
+  }
+  KitMousePosition(x, y);
+  if (Recording()) {
+    r.stream.push_back(static_cast<std::uint8_t>(ReadingKind::Pointer));
+    PutVarint(r.stream, Delta(r.pointerX, x));
+    PutVarint(r.stream, Delta(r.pointerY, y));
+    r.pointerX = x;
+    r.pointerY = y;
+  }
+}
+
+int ReadMouseButtons() {
+  Readings& r = State();
+  if (Playing()) {
+    if (!Expect(ReadingKind::Buttons)) return 0;
+    std::uint32_t bits = TakeVarint();
+    return r.diverged ? 0 : static_cast<int>(bits & 0xFFFF);
+  }
+  int buttons = KitMouseButtons();
+  if (Recording()) {
+    r.stream.push_back(static_cast<std::uint8_t>(ReadingKind::Buttons));
+    PutVarint(r.stream, static_cast<std::uint32_t>(buttons) & 0xFFFF);
+  }
+  return buttons;
+}
+
+int ReadKeyDown(int scanCode) {
+  Readings& r = State();
+  auto code = static_cast<std::uint32_t>(scanCode) & 0x7FFFFFFFu;
+  if (Playing()) {
+    if (!Expect(ReadingKind::Key)) return 0;
+    std::uint32_t value = TakeVarint();
+    // Asking for another key than the recorded one is a divergence too.
+    if (!r.diverged && value >> 1 != code) r.diverged = true;
+    return r.diverged ? 0 : static_cast<int>(value & 1);
+  }
+  int down = KitKeyDown(scanCode) != 0 ? 1 : 0;
+  if (Recording()) {
+    r.stream.push_back(static_cast<std::uint8_t>(ReadingKind::Key));
+    PutVarint(r.stream, (code << 1) | static_cast<std::uint32_t>(down));
+  }
+  return down;
+}
+
+int ReadFocusLost() {
+  Readings& r = State();
+  if (Playing()) {
+    if (!Expect(ReadingKind::Focus)) return 0;
+    std::uint32_t value = TakeVarint();
+    return r.diverged ? 0 : static_cast<int>(value & 1);
+  }
+  int lost = KitFocusLost() != 0 ? 1 : 0;
+  if (Recording()) {
+    r.stream.push_back(static_cast<std::uint8_t>(ReadingKind::Focus));
+    PutVarint(r.stream, static_cast<std::uint32_t>(lost));
+  }
+  return lost;
+}
+
+int ReadRandom(int n) {
+  Readings& r = State();
+  if (Playing()) {
+    if (!Expect(ReadingKind::Random)) return 0;
+    std::uint32_t range = TakeVarint();
+    std::uint32_t value = TakeVarint();
+    // A value outside 0..n could index past a table; it can only come from a damaged stream.
+    if (!r.diverged && (range != static_cast<std::uint32_t>(n) || n < 0 || value > range)) r.diverged = true;
+    return r.diverged ? 0 : static_cast<int>(value);
+  }
+  int value = KitRandom(n);
+  if (Recording()) {
+    r.stream.push_back(static_cast<std::uint8_t>(ReadingKind::Random));
+    PutVarint(r.stream, static_cast<std::uint32_t>(n));
+    PutVarint(r.stream, static_cast<std::uint32_t>(value));
+  }
+  return value;
+}
+
+void MarkFrame(std::uint8_t& leftLatch, std::uint8_t& rightLatch) {
+  Readings& r = State();
+  if (Recording()) {
+    r.stream.push_back(static_cast<std::uint8_t>(ReadingKind::Frame));
+    if (++r.frames == 1) {
+      r.stream.push_back(leftLatch);
+      r.stream.push_back(rightLatch);
+    }
+  } else if (Playing() && Expect(ReadingKind::Frame)) {
+    if (++r.frames == 1) {
+      std::uint32_t left = TakeVarint();
+      std::uint32_t right = TakeVarint();
+      if (left > 1 || right > 1) r.diverged = true;
+      if (r.diverged) return;
+      leftLatch = static_cast<std::uint8_t>(left);
+      rightLatch = static_cast<std::uint8_t>(right);
+    }
+  }
+}
+
+ReadingMode CurrentReadingMode() { return State().mode; }
+
+void StartRecording() {
+  Readings& r = State();
+  r.mode = ReadingMode::Recording;
+  r.suspended = false;
+  r.diverged = false;
+  r.stream.clear();
+  r.at = 0;
+  r.frames = 0;
+  r.clock = 0;
+  r.pointerX = r.pointerY = 0;
+  r.stream.push_back(static_cast<std::uint8_t>(ReadingKind::Start));
+}
+
+void StopRecording() {
+  if (State().mode == ReadingMode::Recording) State().mode = ReadingMode::Live;
+  State().suspended = false;
+}
+
+const std::vector<std::uint8_t>& RecordedStream() { return State().stream; }
+std::uint32_t RecordedFrames() { return State().frames; }
+
+bool StartPlayback(std::span<const std::uint8_t> stream) {
+  Readings& r = State();
+  StopReadings();
+  if (stream.empty() || stream[0] != static_cast<std::uint8_t>(ReadingKind::Start)) return false;
+  r.stream.assign(stream.begin(), stream.end());
+  r.mode = ReadingMode::Playback;
+  r.suspended = false;
+  r.diverged = false;
+  r.at = 1;
+  r.frames = 0;
+  r.clock = 0;
+  r.pointerX = r.pointerY = 0;
+  return true;
+}
+
+void StopReadings() {
+  State().mode = ReadingMode::Live;
+  State().suspended = false;
+}
+
+bool PlaybackDiverged() { return State().diverged; }
+bool PlaybackAtEnd() { return State().at >= State().stream.size(); }
+std::uint32_t PlayedFrames() { return State().frames; }
+
+void SuspendReadings(bool suspended) { State().suspended = suspended; }
+bool ReadingsSuspended() { return State().suspended; }

@@ -1,0 +1,74 @@
+#pragma once
+// What the game's rules read from the outside world: the clock, the pointer,
+// the buttons, the keys and random numbers.
+//
+// During a game every rule reads these through the functions below, never
+// through the kit directly, so a game can be recorded and played back. Three
+// modes:
+//   Live       pass through to the kit (menus, the title, everything outside a game);
+//   Recording  pass through and append each reading to one growing buffer;
+//   Playback   return the next reading of a recorded stream. A reading of
+//              another kind than the stream holds next, or past its end,
+//              marks the playback diverged; from then on every read returns
+//              a harmless value (last clock, last pointer, nothing pressed, 0)
+//              and consumes nothing.
+// Suspend() makes reads live for a while without recording or consuming
+// (a viewer's own pause menu over a playback).
+//
+// Stream layout: a sequence of readings, each a kind byte and its values as
+// LEB128 varints; clock and pointer as zigzag deltas from their last reading.
+//   Start   (none) the first byte of every stream
+//   Frame   the start of one dispatched frame; the first one also holds the
+//           scene stack's left and right button latches (one byte each), as
+//           the frame in which the game started left them
+//   Clock   delta ms
+//   Pointer delta x, delta y
+//   Buttons bits
+//   Key     scan code * 2 + down
+//   Random  n, value
+//   Focus   1 when the window lost the focus or was minimised since the last read, else 0
+
+#include <cstdint>
+#include <span>
+#include <vector>
+
+enum class ReadingMode { Live, Recording, Playback };
+
+enum class ReadingKind : std::uint8_t { Start = 1, Frame = 2, Clock = 3, Pointer = 4, Buttons = 5, Key = 6, Random = 7, Focus = 8 };
+
+std::int32_t ReadClockMs();
+void ReadMousePosition(int& x, int& y);
+int ReadMouseButtons();
+int ReadKeyDown(int scanCode);
+// KitFocusLost: a lost window pauses a game, so a replay must pause where it did.
+int ReadFocusLost();
+int ReadRandom(int n);
+// The start of one dispatched frame: recorded while recording, checked while
+// playing back. On a game's first frame the latches are recorded, or set from
+// the stream.
+void MarkFrame(std::uint8_t& leftLatch, std::uint8_t& rightLatch);
+
+ReadingMode CurrentReadingMode();
+
+// Starts a recording of a new game: the old buffer is cleared (its capacity kept).
+void StartRecording();
+// Ends the recording; the stream stays readable until the next start.
+void StopRecording();
+const std::vector<std::uint8_t>& RecordedStream();
+// Frame markers recorded so far.
+std::uint32_t RecordedFrames();
+
+// Starts playing back a copy of stream. Returns false, and stays live, when
+// the stream does not begin with a Start reading.
+bool StartPlayback(std::span<const std::uint8_t> stream);
+// Ends a playback (or a recording) and goes back to live reads.
+void StopReadings();
+bool PlaybackDiverged();
+// True when every reading of the stream was consumed.
+bool PlaybackAtEnd();
+// Frame markers consumed so far.
+std::uint32_t PlayedFrames();
+
+// While suspended, reads are live and nothing is recorded or consumed.
+void SuspendReadings(bool suspended);
+bool ReadingsSuspended();

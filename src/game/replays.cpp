@@ -1,0 +1,224 @@
+#include "game/replays.h"
+
+#include <array>
+#include <ctime>
+#include <utility>
+
+#include "app/app_state.h"
+#include "audio/sound_scenes.h"
+#include "engine/readings.h"
+#include "kit/kit.h"
+#include "records/save_record.h"
+#include "screens/prestart.h"
+#include "screens/ranking.h"
+
+namespace {
+
+constexpr int kFastFrames = 4;
+
+// The screens a watch hides before its game starts, and leaves for the ranking.
+constexpr SceneId kScreens[] = {SceneId::Title, SceneId::Config,     SceneId::Ranking, SceneId::Shop,
+                                SceneId::Prestart, SceneId::Pause, SceneId::Achivement, SceneId::PopMsg};
+constexpr SceneId kGameScenes[] = {SceneId::Zelvora, SceneId::ZelvoraInfo, SceneId::ZelvoraInfoChain,
+                                   SceneId::ZelvoraInfoHeadshot};
+
+struct Watch {
+  bool active = false;
+  Replay replay;
+  int place = 0;
+  bool viewerPaused = false;
+  bool fast = false;
+  bool spaceHeld = false, fHeld = false;
+  // The scene stack's latches when the viewer's pause opened; the stream goes on with them.
+  std::uint8_t leftLatch = 0, rightLatch = 0;
+};
+
+struct Replays {
+  bool recordingGame = false;
+  Watch watch;
+  WatchOutcome outcome;
+  std::array<std::array<bool, kReplayPlaces + 1>, 3> unplayable = {};  // [mode][place]
+};
+
+Replays& State() {
+  static Replays replays;
+  return replays;
+}
+
+int ModeIndex(GameMode mode) {
+  int m = static_cast<int>(mode);
+  return m >= 0 && m <= 2 ? m : 0;
+}
+
+void ShowRankingOf(GameMode mode) {
+  HideScene(SceneOf(SceneId::Pause));
+  StopMusic("pops1");
+  StopMusic("fever");
+  for (SceneId id : kGameScenes) HideScene(SceneOf(id));
+  Scene& ranking = SceneOf(SceneId::Ranking);
+  ShowScene(ranking);
+  FillRanking(ranking, mode);
+}
+
+// Ends a watch whose stream did not match the game: the row is not offered again.
+void EndDiverged() {
+  Replays& r = State();
+  Watch& w = r.watch;
+  r.outcome = {false, true, PlayedFrames()};
+  StopReadings();
+  w.active = false;
+  w.viewerPaused = false;
+  r.unplayable[ModeIndex(w.replay.header.mode)][w.place] = true;
+  ShowRankingOf(w.replay.header.mode);
+}
+
+}  // namespace
+
+void BeginGameReadings() {
+  Replays& r = State();
+  if (r.watch.active) return;
+  StartRecording();
+  r.recordingGame = true;
+}
+
+void DropRecording() {
+  if (CurrentReadingMode() == ReadingMode::Recording) StopReadings();
+  State().recordingGame = false;
+}
+
+void StoreFinishedGame(const Zelvora& game, int place) {
+  Replays& r = State();
+  if (!r.recordingGame) return;
+  r.recordingGame = false;
+  StopRecording();
+  ReplayHeader header;
+  header.mode = game.mode;
+  header.score = game.score;
+  header.bestChain = game.bestChain;
+  header.date = static_cast<std::int64_t>(std::time(nullptr));
+  header.frames = RecordedFrames();
+  StoreReplay(game.mode, place, EncodeReplay(header, RecordedStream()));
+}
+
+bool WatchingReplay() { return State().watch.active; }
+
+bool WatchReplay(Replay replay, int place) {
+  Replays& r = State();
+  Watch& w = r.watch;
+  DropRecording();
+  if (!StartPlayback(replay.stream)) return false;
+  w.active = true;
+  w.replay = std::move(replay);
+  w.place = place >= 1 && place <= kReplayPlaces ? place : 0;
+  w.viewerPaused = false;
+  r.outcome = {};
+  for (SceneId id : kScreens) HideScene(SceneOf(id));
+  StopMusic("pops1");
+  StopMusic("fever");
+  StartGame(SceneOf(SceneId::Prestart), w.replay.header.mode);
+  return true;
+}
+
+bool ReplayUnplayable(GameMode mode, int place) {
+  return place >= 0 && place <= kReplayPlaces && State().unplayable[ModeIndex(mode)][place];
+}
+
+bool ReplayOffered(GameMode mode, int place) {
+  if (place < 1 || place > kReplayPlaces || ReplayUnplayable(mode, place)) return false;
+  Replay replay;
+  if (!ReadReplayFile(ReplayPath(mode, place), replay)) return false;
+  const RankingBlock& block = TheSaveRecord().ranking[ModeIndex(mode)];
+  return ReplayMatchesRow(replay.header, mode, block.scores[place - 1], block.chains[place - 1]);
+}
+
+bool WatchRankingPlace(GameMode mode, int place) {
+  if (place < 1 || place > kReplayPlaces || ReplayUnplayable(mode, place)) return false;
+  Replay replay;
+  if (!ReadReplayFile(ReplayPath(mode, place), replay)) return false;
+  const RankingBlock& block = TheSaveRecord().ranking[ModeIndex(mode)];
+  if (!ReplayMatchesRow(replay.header, mode, block.scores[place - 1], block.chains[place - 1])) return false;
+  return WatchReplay(std::move(replay), place);
+}
+
+void FinishWatching() {
+  Replays& r = State();
+  Watch& w = r.watch;
+  if (!w.active) return;
+  r.outcome = {true, PlaybackDiverged() || !PlaybackAtEnd(), PlayedFrames()};
+  if (r.outcome.diverged) r.unplayable[ModeIndex(w.replay.header.mode)][w.place] = true;
+  StopReadings();
+  w.active = false;
+  w.viewerPaused = false;
+}
+
+// A retry or abandon that the stream itself clicked cannot come from a
+// recorded game (both end its recording), so it is a divergence.
+void RestartWatching() {
+  Watch& w = State().watch;
+  if (!w.active) return;
+  if (!w.viewerPaused) {
+    EndDiverged();
+    return;
+  }
+  Replay again = w.replay;
+  WatchReplay(std::move(again), w.place);
+}
+
+void AbandonWatching() {
+  Watch& w = State().watch;
+  if (!w.active) return;
+  if (!w.viewerPaused) {
+    EndDiverged();
+    return;
+  }
+  StopReadings();
+  w.active = false;
+  w.viewerPaused = false;
+  ShowRankingOf(w.replay.header.mode);
+}
+
+int StepViewer() {
+  Watch& w = State().watch;
+  if (!w.active) return 1;
+  bool space = KitKeyDown(kKeySpace) == 1;
+  bool f = KitKeyDown(kKeyF) == 1;
+  // The viewer's own window going away pauses the watch, as it would a game.
+  bool focusLost = KitFocusLost() == 1;
+  Scene& pause = SceneOf(SceneId::Pause);
+  SceneStack& stack = App().sceneStack;
+  if (w.viewerPaused && pause.active == 0) {
+    stack.leftLatch = w.leftLatch;
+    stack.rightLatch = w.rightLatch;
+    SuspendReadings(false);
+    w.viewerPaused = false;
+  }
+  if (((space && !w.spaceHeld) || focusLost) && !w.viewerPaused && pause.active == 0) {
+    w.leftLatch = stack.leftLatch;
+    w.rightLatch = stack.rightLatch;
+    SuspendReadings(true);
+    w.viewerPaused = true;
+    PlaySoundEffect("pause");
+    ShowScene(pause);
+  }
+  if (f && !w.fHeld) w.fast = !w.fast;
+  w.spaceHeld = space;
+  w.fHeld = f;
+  return w.fast && !w.viewerPaused ? kFastFrames : 1;
+}
+
+void CheckWatching() {
+  if (State().watch.active && PlaybackDiverged()) EndDiverged();
+}
+
+void DrawReplayMark() {
+  const Watch& w = State().watch;
+  if (!w.active) return;
+  KitDrawText(700, 4, w.fast ? "REPLAY x4" : "REPLAY", KitColor(255, 64, 64), 0);
+}
+
+WatchOutcome LastWatchOutcome() { return State().outcome; }
+
+void ResetReplays() {
+  StopReadings();
+  State() = Replays{};
+}

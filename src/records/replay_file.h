@@ -1,0 +1,63 @@
+#pragma once
+// Replay files: one recorded game each, under data/save/replays/.
+//
+// Per mode, one file per ranking place ("normal-01.zrp" .. "endless-10.zrp")
+// and the last finished game ("normal-last.zrp", ...). The save record stays
+// the one source of truth for scores: a place's file is offered only when its
+// header's mode, score and best chain equal that place's entry.
+//
+// The layout is documented beside DecodeReplay in replay_file.cpp.
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "game/zelvora.h"
+
+inline constexpr std::string_view kReplayFolder = "data/save/replays";
+inline constexpr int kReplayPlaces = 10;
+// 1.0.0, one byte per part.
+inline constexpr std::uint32_t kGameVersion = 0x010000;
+// Longer streams are refused unread; an hour of the busiest play is far below.
+inline constexpr std::uint32_t kMaxReplayStreamBytes = 64u << 20;
+
+struct ReplayHeader {
+  GameMode mode = GameMode::Normal;
+  std::int32_t score = 0;
+  std::int32_t bestChain = 0;
+  std::int64_t date = 0;  // UTC seconds
+  std::uint32_t frames = 0;
+  std::uint32_t gameVersion = kGameVersion;
+};
+
+struct Replay {
+  ReplayHeader header;
+  std::vector<std::uint8_t> stream;  // see engine/readings.h
+};
+
+// The relative name of a place's file; place 1..10, or 0 for the last game.
+std::string ReplayPath(GameMode mode, int place);
+
+std::vector<std::uint8_t> EncodeReplay(const ReplayHeader& header, std::span<const std::uint8_t> stream);
+// False, with `out` unspecified, for anything short, damaged, of another
+// format version or failing its CRC.
+bool DecodeReplay(std::span<const std::uint8_t> bytes, Replay& out);
+// Reads and decodes; false for a missing or unusable file and for what DecodeReplay refuses.
+// A name under data/ is mapped like the save file's (app/data_paths.h); any other path is read as it is.
+bool ReadReplayFile(std::string_view path, Replay& out);
+
+// True when a replay may be offered for a ranking row.
+bool ReplayMatchesRow(const ReplayHeader& header, GameMode mode, std::int32_t score, std::int32_t chain);
+
+// Stores a finished game's file: when it entered its mode's ranking at
+// `place` (1..10; 0: it did not), the files of places place..9 move down one
+// place first, each by an atomic rename, so the old 10th is dropped; then the
+// new file is written at `place`. The last game's file is always replaced.
+// Every write is the save file's safe write. Called after the save record
+// holds the new ranking.
+void StoreReplay(GameMode mode, int place, std::span<const std::uint8_t> file);
+
+// Tests only: runs after each move of the ranking shift. Null runs nothing.
+void SetReplayShiftHookForTesting(void (*afterMove)());

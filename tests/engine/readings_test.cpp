@@ -1,0 +1,197 @@
+// The readings layer: what a recording holds, what a playback gives back, and
+// when a playback has diverged.
+
+#include "engine/readings.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <vector>
+
+#include "kit/fake/fake_kit.h"
+
+namespace {
+
+struct Seen {
+  std::int32_t clock;
+  int x, y, buttons, space, random;
+  bool operator==(const Seen&) const = default;
+};
+
+// One frame's readings in the order a game frame takes them.
+Seen ReadFrame(std::uint8_t& left, std::uint8_t& right) {
+  MarkFrame(left, right);
+  Seen s{};
+  s.space = ReadKeyDown(kKeySpace);
+  s.clock = ReadClockMs();
+  ReadMousePosition(s.x, s.y);
+  s.buttons = ReadMouseButtons();
+  s.random = ReadRandom(12);
+  return s;
+}
+
+class ReadingsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    fake::Reset();
+    StopReadings();
+  }
+  void TearDown() override { StopReadings(); }
+};
+
+TEST_F(ReadingsTest, APlaybackGivesBackEveryReadingAcrossClockWrapAndPointerOffTheScreen) {
+  fake::Kit& kit = fake::Get();
+  // The clock wraps its 31 bits between two frames; the pointer leaves the picture.
+  const std::vector<Seen> script = {
+      {0x7FFFFFF0, 400, 300, kMouseLeft, 0, 0},  {0x00000010, -40, 650, 0, 1, 12},
+      {0x00000011, 799, -1, 7, 0, 5},            {0x12345678, 0, 0, kMouseRight, 1, 0},
+  };
+  std::uint8_t left = 1, right = 0;
+  StartRecording();
+  std::vector<Seen> recorded;
+  for (const Seen& s : script) {
+    kit.nowMs = s.clock;
+    kit.mouseX = s.x;
+    kit.mouseY = s.y;
+    kit.buttons = s.buttons;
+    if (s.space) kit.keysDown.insert(kKeySpace); else kit.keysDown.erase(kKeySpace);
+    kit.randomScript = {s.random};
+    recorded.push_back(ReadFrame(left, right));
+  }
+  StopRecording();
+  EXPECT_EQ(recorded, script) << "recording passes the kit's readings through";
+  EXPECT_EQ(RecordedFrames(), script.size());
+
+  const std::vector<std::uint8_t> stream = RecordedStream();
+  fake::Reset();  // the live kit now reads something else entirely
+  ASSERT_TRUE(StartPlayback(stream));
+  std::uint8_t playLeft = 0, playRight = 1;
+  for (const Seen& s : script) EXPECT_EQ(ReadFrame(playLeft, playRight), s);
+  EXPECT_EQ(playLeft, 1) << "the latches come from the first frame";
+  EXPECT_EQ(playRight, 0);
+  EXPECT_FALSE(PlaybackDiverged());
+  EXPECT_TRUE(PlaybackAtEnd());
+  EXPECT_EQ(PlayedFrames(), script.size());
+}
+
+struct DivergeCase {
+  const char* what;
+  std::function<void()> read;  // what the playback asks for after the frame marker
+};
+
+// A lost window pauses a game, so a playback must see the loss in the frame it came.
+TEST_F(ReadingsTest, AFocusLossIsRecordedAndPlayedBackInItsFrame) {
+  fake::Kit& kit = fake::Get();
+  std::uint8_t left = 0, right = 0;
+  StartRecording();
+  std::vector<int> recorded;
+  for (int frame = 0; frame < 4; ++frame) {
+    if (frame == 2) kit.LoseFocus();
+    KitPumpMessages();
+    MarkFrame(left, right);
+    recorded.push_back(ReadFocusLost());
+  }
+  StopRecording();
+  EXPECT_EQ(recorded, (std::vector<int>{0, 0, 1, 0}));
+  const std::vector<std::uint8_t> stream = RecordedStream();
+
+  ASSERT_TRUE(StartPlayback(stream));
+  std::vector<int> played;
+  for (int frame = 0; frame < 4; ++frame) {
+    MarkFrame(left, right);
+    played.push_back(ReadFocusLost());
+  }
+  EXPECT_EQ(played, recorded);
+  EXPECT_FALSE(PlaybackDiverged());
+  EXPECT_TRUE(PlaybackAtEnd());
+
+  ASSERT_TRUE(StartPlayback(stream));
+  MarkFrame(left, right);
+  ReadKeyDown(kKeySpace);
+  EXPECT_TRUE(PlaybackDiverged()) << "a key read where the stream holds the focus";
+}
+
+TEST_F(ReadingsTest, AskingForWhatTheStreamDoesNotHoldDiverges) {
+  std::uint8_t left = 0, right = 0;
+  StartRecording();
+  MarkFrame(left, right);
+  ReadKeyDown(kKeySpace);
+  ReadRandom(7);
+  StopRecording();
+  const std::vector<std::uint8_t> stream = RecordedStream();
+
+  int x = 0, y = 0;
+  const DivergeCase kCases[] = {
+      {"another kind", [&] { ReadMousePosition(x, y); }},
+      {"another key", [] { ReadKeyDown(kKeyF); }},
+      {"another range", [] { ReadKeyDown(kKeySpace); ReadRandom(12); }},
+      {"past the end", [] { ReadKeyDown(kKeySpace); ReadRandom(7); ReadClockMs(); }},
+      {"a frame too many", [&] { ReadKeyDown(kKeySpace); ReadRandom(7); MarkFrame(left, right); }},
+  };
+  for (const DivergeCase& c : kCases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_TRUE(StartPlayback(stream));
+    MarkFrame(left, right);
+    c.read();
+    EXPECT_TRUE(PlaybackDiverged());
+    // From then on the readings are harmless and the stream is not consumed.
+    fake::Get().buttons = kMouseLeft;
+    EXPECT_EQ(ReadMouseButtons(), 0);
+    EXPECT_EQ(ReadRandom(12), 0);
+  }
+  ASSERT_TRUE(StartPlayback(stream));
+  MarkFrame(left, right);
+  ReadKeyDown(kKeySpace);
+  ReadRandom(7);
+  EXPECT_FALSE(PlaybackDiverged()) << "the same readings in the same order";
+}
+
+TEST_F(ReadingsTest, DamagedStreamsDivergeOrAreRefused) {
+  std::uint8_t left = 0, right = 0;
+  EXPECT_FALSE(StartPlayback({}));
+  EXPECT_FALSE(StartPlayback(std::vector<std::uint8_t>{2, 0, 0}));
+  EXPECT_EQ(CurrentReadingMode(), ReadingMode::Live);
+  // A Start, a Frame with latches, then a Random whose varint never ends.
+  ASSERT_TRUE(StartPlayback(std::vector<std::uint8_t>{1, 2, 0, 0, 7, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF}));
+  MarkFrame(left, right);
+  EXPECT_FALSE(PlaybackDiverged());
+  EXPECT_EQ(ReadRandom(12), 0);
+  EXPECT_TRUE(PlaybackDiverged());
+  // Latches that are not 0 or 1.
+  ASSERT_TRUE(StartPlayback(std::vector<std::uint8_t>{1, 2, 5, 0}));
+  MarkFrame(left, right);
+  EXPECT_TRUE(PlaybackDiverged());
+  // A random number outside the range asked for.
+  ASSERT_TRUE(StartPlayback(std::vector<std::uint8_t>{1, 2, 0, 0, 7, 7, 9}));
+  MarkFrame(left, right);
+  EXPECT_EQ(ReadRandom(7), 0);
+  EXPECT_TRUE(PlaybackDiverged());
+}
+
+TEST_F(ReadingsTest, SuspendedReadsAreLiveAndNeitherRecordedNorConsumed) {
+  fake::Kit& kit = fake::Get();
+  std::uint8_t left = 0, right = 0;
+  StartRecording();
+  const std::size_t start = RecordedStream().size();
+  SuspendReadings(true);
+  MarkFrame(left, right);
+  ReadClockMs();
+  EXPECT_EQ(RecordedStream().size(), start);
+  SuspendReadings(false);
+  kit.buttons = kMouseMiddle;
+  EXPECT_EQ(ReadMouseButtons(), kMouseMiddle);
+  StopRecording();
+  const std::vector<std::uint8_t> stream = RecordedStream();
+
+  ASSERT_TRUE(StartPlayback(stream));
+  SuspendReadings(true);
+  kit.buttons = kMouseLeft;
+  EXPECT_EQ(ReadMouseButtons(), kMouseLeft) << "the viewer's own button";
+  SuspendReadings(false);
+  kit.buttons = 0;
+  EXPECT_EQ(ReadMouseButtons(), kMouseMiddle) << "the recorded button";
+  EXPECT_TRUE(PlaybackAtEnd());
+  EXPECT_FALSE(PlaybackDiverged());
+}
+
+}  // namespace

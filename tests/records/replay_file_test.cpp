@@ -1,0 +1,276 @@
+// Replay files: what is refused, and the ranking shift with its crash safety.
+
+#include "records/replay_file.h"
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "game/replays.h"
+#include "records/progress.h"
+#include "records/record_files.h"
+#include "records/safe_file.h"
+#include "records/save_record.h"
+#include "support/world.h"
+
+namespace {
+
+using record_files::Bytes;
+using record_files::ReadBytes;
+using record_files::TempWorkingFolder;
+using record_files::WriteBytes;
+
+// A stream that names its game, so a file can be told from another game's.
+Bytes StreamOf(int game) { return {1, 2, 0, 0, static_cast<std::uint8_t>(game), static_cast<std::uint8_t>(game >> 8)}; }
+
+Bytes FileOf(GameMode mode, std::int32_t score, std::int32_t chain, int game) {
+  ReplayHeader header;
+  header.mode = mode;
+  header.score = score;
+  header.bestChain = chain;
+  header.date = 1765800000;
+  header.frames = 1;
+  return EncodeReplay(header, StreamOf(game));
+}
+
+void PutCrc(Bytes& file) {
+  Bytes body(file.begin(), file.end() - 4);
+  // Re-encoding would normalise the body; a CRC over the changed bytes is made by hand.
+  std::uint32_t crc = 0xFFFFFFFFu;
+  for (std::uint8_t b : body) {
+    crc ^= b;
+    for (int k = 0; k < 8; ++k) crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+  }
+  crc = ~crc;
+  for (int i = 0; i < 4; ++i) file[file.size() - 4 + i] = static_cast<std::uint8_t>(crc >> (8 * i));
+}
+
+TEST(ReplayFileTest, AWrittenFileReadsBackWhole) {
+  TempWorkingFolder folder;
+  Bytes stream(5000);
+  for (std::size_t i = 0; i < stream.size(); ++i) stream[i] = static_cast<std::uint8_t>(i * 7 % 13);
+  ReplayHeader header{GameMode::Endless, -12, 345, 1765800123, 6789, kGameVersion};
+  ASSERT_TRUE(WriteFileSafely("r.zrp", EncodeReplay(header, stream)));
+  Replay back;
+  ASSERT_TRUE(ReadReplayFile("r.zrp", back));
+  EXPECT_EQ(back.header.mode, GameMode::Endless);
+  EXPECT_EQ(back.header.score, -12);
+  EXPECT_EQ(back.header.bestChain, 345);
+  EXPECT_EQ(back.header.date, 1765800123);
+  EXPECT_EQ(back.header.frames, 6789u);
+  EXPECT_EQ(back.stream, stream);
+  EXPECT_LT(ReadBytes("r.zrp").size(), stream.size()) << "the stream is compressed";
+}
+
+struct BadFile {
+  const char* what;
+  std::function<void(Bytes&)> spoil;  // null: a folder stands at the path
+};
+
+TEST(ReplayFileTest, ShortDamagedAndForeignFilesAreRefusedAndTheirRowIsNotOffered) {
+  const BadFile kCases[] = {
+      {"short", [](Bytes& f) { f.resize(20); }},
+      {"cut before the CRC", [](Bytes& f) { f.resize(f.size() - 1); }},
+      {"a damaged byte", [](Bytes& f) { f[41] ^= 0x20; }},
+      {"a damaged byte with a CRC to fit", [](Bytes& f) { f[41] ^= 0x20; PutCrc(f); }},
+      {"a bad CRC", [](Bytes& f) { f.back() ^= 1; }},
+      {"an unknown version", [](Bytes& f) { f[4] = 2; PutCrc(f); }},
+      {"an unknown mode", [](Bytes& f) { f[10] = 3; PutCrc(f); }},
+      {"a wrong magic", [](Bytes& f) { f[0] = 'X'; PutCrc(f); }},
+      {"a stream longer than it says", [](Bytes& f) { f[31] -= 1; PutCrc(f); }},
+      {"a huge stream length", [](Bytes& f) { f[34] = 0xFF; PutCrc(f); }},
+      {"empty", [](Bytes& f) { f.clear(); }},
+      {"a folder", nullptr},
+  };
+  for (const BadFile& c : kCases) {
+    SCOPED_TRACE(c.what);
+    TempWorkingFolder folder;
+    testing_world::ResetWorld();
+    TheSaveRecord().ranking[0].scores[0] = 500;
+    TheSaveRecord().ranking[0].chains[0] = 7;
+    std::string path = ReplayPath(GameMode::Normal, 1);
+    std::filesystem::create_directories(kReplayFolder);
+    Bytes file = FileOf(GameMode::Normal, 500, 7, 1);
+    {
+      Replay good;
+      ASSERT_TRUE(DecodeReplay(file, good)) << "the case starts from a good file";
+    }
+    if (c.spoil) {
+      c.spoil(file);
+      WriteBytes(path, file);
+    } else {
+      std::filesystem::create_directories(path);
+    }
+    Replay replay;
+    EXPECT_FALSE(ReadReplayFile(path, replay));
+    EXPECT_FALSE(ReplayOffered(GameMode::Normal, 1));
+    EXPECT_FALSE(WatchRankingPlace(GameMode::Normal, 1));
+    EXPECT_FALSE(WatchingReplay());
+  }
+}
+
+TEST(ReplayFileTest, ARowIsOfferedOnlyWhenItsFileMatchesItsEntry) {
+  TempWorkingFolder folder;
+  testing_world::ResetWorld();
+  RankingBlock& block = TheSaveRecord().ranking[1];
+  block.scores[2] = 900;
+  block.chains[2] = 12;
+  WriteBytes(ReplayPath(GameMode::Hard, 3), FileOf(GameMode::Hard, 900, 12, 1));
+  EXPECT_TRUE(ReplayOffered(GameMode::Hard, 3));
+  WriteBytes(ReplayPath(GameMode::Hard, 3), FileOf(GameMode::Hard, 900, 11, 1));
+  EXPECT_FALSE(ReplayOffered(GameMode::Hard, 3)) << "another chain";
+  WriteBytes(ReplayPath(GameMode::Hard, 3), FileOf(GameMode::Hard, 901, 12, 1));
+  EXPECT_FALSE(ReplayOffered(GameMode::Hard, 3)) << "another score";
+  WriteBytes(ReplayPath(GameMode::Hard, 3), FileOf(GameMode::Normal, 900, 12, 1));
+  EXPECT_FALSE(ReplayOffered(GameMode::Hard, 3)) << "another mode";
+  EXPECT_FALSE(ReplayOffered(GameMode::Hard, 0));
+  EXPECT_FALSE(ReplayOffered(GameMode::Hard, 11));
+}
+
+// Ten games in the NORMAL ranking, game i (1..10) at place i with its file;
+// then game 11 finishes with `score` and is stored as the game's end stores it.
+constexpr std::int32_t ScoreOfPlace(int place) { return 1000 - 100 * place; }
+
+void WriteTenPlaces() {
+  RankingBlock& block = TheSaveRecord().ranking[0];
+  for (int place = 1; place <= kReplayPlaces; ++place) {
+    block.scores[place - 1] = ScoreOfPlace(place);
+    block.chains[place - 1] = place;
+    WriteBytes(ReplayPath(GameMode::Normal, place), FileOf(GameMode::Normal, ScoreOfPlace(place), place, place));
+  }
+}
+
+// The game of each place after game 11 with `score` entered (0: the place is empty).
+std::vector<int> GamesAfter(int entered) {
+  std::vector<int> games;
+  for (int place = 1; place <= kReplayPlaces; ++place) {
+    if (entered == 0 || place < entered) {
+      games.push_back(place);
+    } else if (place == entered) {
+      games.push_back(11);
+    } else {
+      games.push_back(place - 1);
+    }
+  }
+  return games;
+}
+
+// What the game's end does with the records, in its order: the ranking, then the files.
+int EnterGameEleven(std::int32_t score, std::int32_t chain) {
+  FinishedGame finished{GameMode::Normal, score, chain, 0, 0};
+  int place = RankingPlace(TheSaveRecord().ranking[0], score);
+  ProgressStats stats;
+  ApplyFinishedGame(finished, TheSaveRecord(), stats);
+  WriteSaveRecord();
+  return place;
+}
+
+void FinishGameEleven(std::int32_t score, std::int32_t chain) {
+  int place = EnterGameEleven(score, chain);
+  StoreReplay(GameMode::Normal, place, FileOf(GameMode::Normal, score, chain, 11));
+}
+
+struct ShiftCase {
+  const char* what;
+  std::int32_t score;
+  int place;  // 0: not entering
+};
+
+TEST(ReplayRankingShiftTest, FilesMoveDownWithTheirRowsAndTheEleventhIsDropped) {
+  const ShiftCase kCases[] = {
+      {"first place", 5000, 1},
+      {"fifth place", ScoreOfPlace(5) + 50, 5},
+      {"tenth place", ScoreOfPlace(10) + 50, 10},
+      {"below an equal score", ScoreOfPlace(4), 5},
+      {"not entering", ScoreOfPlace(10) - 50, 0},
+  };
+  for (const ShiftCase& c : kCases) {
+    SCOPED_TRACE(c.what);
+    TempWorkingFolder folder;
+    testing_world::ResetWorld();
+    WriteTenPlaces();
+    FinishGameEleven(c.score, 77);
+    std::vector<int> games = GamesAfter(c.place);
+    for (int place = 1; place <= kReplayPlaces; ++place) {
+      EXPECT_EQ(ReadBytes(ReplayPath(GameMode::Normal, place)),
+                games[place - 1] == 11 ? FileOf(GameMode::Normal, c.score, 77, 11)
+                                       : FileOf(GameMode::Normal, ScoreOfPlace(games[place - 1]),
+                                                games[place - 1], games[place - 1]))
+          << "place " << place;
+      EXPECT_TRUE(ReplayOffered(GameMode::Normal, place)) << "place " << place;
+    }
+    EXPECT_EQ(ReadBytes(ReplayPath(GameMode::Normal, 0)), FileOf(GameMode::Normal, c.score, 77, 11));
+    EXPECT_FALSE(std::filesystem::exists(ReplayPath(GameMode::Normal, 11)));
+    EXPECT_FALSE(std::filesystem::exists(ReplayPath(GameMode::Normal, 1) + ".tmp"));
+  }
+}
+
+TEST(ReplayRankingShiftTest, APlaceWithoutAFileLeavesNoneBelowIt) {
+  TempWorkingFolder folder;
+  testing_world::ResetWorld();
+  WriteTenPlaces();
+  std::filesystem::remove(ReplayPath(GameMode::Normal, 6));
+  FinishGameEleven(5000, 77);
+  EXPECT_FALSE(std::filesystem::exists(ReplayPath(GameMode::Normal, 7)));
+  EXPECT_FALSE(ReplayOffered(GameMode::Normal, 7));
+  EXPECT_TRUE(ReplayOffered(GameMode::Normal, 8));
+}
+
+int movesBeforeKill = 0;
+
+// A crash between two moves of the shift (or after all of them, before the new
+// file): every row offered afterwards shows its own game.
+TEST(ReplayRankingShiftTest, AKilledShiftNeverOffersAnotherGamesReplayUnderARow) {
+  for (int entered : {1, 5, 10}) {
+    int moves = kReplayPlaces - entered;
+    for (int kill = 0; kill <= moves; ++kill) {
+      SCOPED_TRACE("entered at " + std::to_string(entered) + ", killed after move " + std::to_string(kill));
+      TempWorkingFolder folder;
+      testing_world::ResetWorld();
+      WriteTenPlaces();
+      const std::int32_t score = entered == 1 ? 5000 : ScoreOfPlace(entered) + 50;
+      movesBeforeKill = kill;
+      pid_t child = ::fork();
+      ASSERT_NE(child, -1);
+      if (child == 0) {
+        int place = EnterGameEleven(score, 77);
+        SetReplayShiftHookForTesting([] {
+          if (--movesBeforeKill < 0) ::kill(::getpid(), SIGKILL);
+        });
+        // The new file's own write is cut too, when every move went through.
+        SetWriteInterruptionForTesting([] { ::kill(::getpid(), SIGKILL); });
+        StoreReplay(GameMode::Normal, place, FileOf(GameMode::Normal, score, 77, 11));
+        ::_exit(0);
+      }
+      int status = 0;
+      ASSERT_EQ(::waitpid(child, &status, 0), child);
+      ASSERT_TRUE(WIFSIGNALED(status)) << "the child was not killed";
+
+      // The ranking as the restarted game reads it.
+      testing_world::ResetWorld();
+      SaveRecordBytes bytes{};
+      ReadFilePrefix(kSavePath, bytes);
+      TheSaveRecord() = SaveRecordFromBytes(bytes);
+      std::vector<int> games = GamesAfter(entered);
+      int offered = 0;
+      for (int place = 1; place <= kReplayPlaces; ++place) {
+        if (!ReplayOffered(GameMode::Normal, place)) continue;
+        ++offered;
+        Replay replay;
+        ASSERT_TRUE(ReadReplayFile(ReplayPath(GameMode::Normal, place), replay));
+        EXPECT_EQ(replay.stream, StreamOf(games[place - 1])) << "place " << place << " shows another game";
+      }
+      // The places above stay offered, and so do those already moved; the
+      // places still waiting for their move (and the new game's) are not.
+      EXPECT_EQ(offered, entered - 1 + std::min(kill + 1, moves));
+    }
+  }
+}
+
+}  // namespace
