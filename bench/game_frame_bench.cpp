@@ -9,6 +9,8 @@
 
 #include "support/alloc_counter.h"
 
+#include "fake_game.h"
+
 #include "app/build_game.h"
 #include "assets/manifest.h"
 #include "audio/sound_scenes.h"
@@ -21,17 +23,8 @@
 namespace {
 
 void BuildBenchGame() {
-  fake::Reset();
-  ResetAssets();
-  RecreateApp();
+  BuildGameOnTheFakeKit();
   fake::Kit& kit = fake::Get();
-  for (const FileEntry& e : kManifestImages) kit.AddImage(std::string(e.file), 64, 64);
-  for (const EffectEntry& e : kManifestEffects) {
-    kit.AddImage(std::string(e.file), e.columns * e.cellWidth, e.rows * e.cellHeight);
-  }
-  for (const FileEntry& e : kManifestSounds) kit.AddSound(std::string(e.file));
-  for (const FileEntry& e : kManifestMusic) kit.AddSound(std::string(e.file));
-  BuildGame(App());
 
   Zelvora& game = Game();
   game.BeginGame(GameMode::Normal);

@@ -21,6 +21,8 @@
 
 #include "support/alloc_counter.h"
 
+#include "fake_game.h"
+
 #include "app/build_game.h"
 #include "app/program.h"
 #include "assets/manifest.h"
@@ -73,19 +75,8 @@ constexpr int kFrameMs = 17;
 constexpr int kShootingFrames = 3 * 60 * 1000 / kFrameMs;
 
 void BuildBenchGame() {
-  fake::Reset();
-  ResetAssets();
-  RecreateApp();
   ResetReplays();
-  fake::Kit& kit = fake::Get();
-  for (const FileEntry& e : kManifestImages) kit.AddImage(std::string(e.file), 64, 64);
-  for (const EffectEntry& e : kManifestEffects) {
-    kit.AddImage(std::string(e.file), e.columns * e.cellWidth, e.rows * e.cellHeight);
-  }
-  for (const FileEntry& e : kManifestSounds) kit.AddSound(std::string(e.file));
-  for (const FileEntry& e : kManifestMusic) kit.AddSound(std::string(e.file));
-  BuildGame(App());
-  kit.recording = false;
+  BuildGameOnTheFakeKit();
 }
 
 void Frame() {
