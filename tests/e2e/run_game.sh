@@ -161,23 +161,16 @@ window_size() {
   xwininfo -id "$window" | awk '/Width:/ {w=$2} /Height:/ {h=$2} END {print w "x" h}'
 }
 
-# Waits up to five seconds for the window to take the size $1.
-wait_for_size() {
+# Waits up to five seconds for the command $2 to print $3; $1 names what it reads.
+wait_for_output() {
   for _ in $(seq 50); do
-    [ "$(window_size)" = "$1" ] && return 0
+    [ "$($2)" = "$3" ] && return 0
     sleep 0.1
   done
-  fail "the window is $(window_size), expected $1"
+  fail "$1 is $($2), expected $3"
 }
-
-# Waits up to five seconds for the settings file's window byte to become $1.
-wait_for_windowed_byte() {
-  for _ in $(seq 50); do
-    [ "$(windowed_byte)" = "$1" ] && return 0
-    sleep 0.1
-  done
-  fail "the settings file's window byte is $(windowed_byte), expected $1"
-}
+wait_for_size() { wait_for_output "the window" window_size "$1"; }
+wait_for_windowed_byte() { wait_for_output "the settings file's window byte" windowed_byte "$1"; }
 
 # An instant key tap (or chord): every key down and up at once.
 key() {
