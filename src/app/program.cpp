@@ -76,6 +76,9 @@ int StartUp(GameApp& app) {
   KitSetScreenMode(800, 600, 32, 60);
   ChangeWindowMode(1);
   KitAllowWindowResize(1, 1);
+  // The pictures and sounds decode on the other cores while the window opens.
+  KitPrefetchImage(kLoadingPicture);
+  PrefetchAssetManifest();
   if (KitStart() == -1) return -1;
 
   ApplyConfig();

@@ -26,6 +26,10 @@ extern const EffectEntry kManifestEffects[9];
 
 inline constexpr std::string_view kLoadingPicture = "data/resource/gra/etc/nowloading.png";
 
+// Hints every file LoadAssetManifest reads, in the order it reads them, so
+// that the kit can decode them ahead while the window opens.
+void PrefetchAssetManifest();
+
 // Registers all 97 assets, table by table, row by row. Missing files leave
 // empty handles; labels are measured with the font in force now.
 void LoadAssetManifest();

@@ -2,6 +2,7 @@
 // texture, so the cells cut from a sheet share its texture.
 
 #include <algorithm>
+#include <cstdint>
 #include <new>
 #include <string>
 #include <vector>
@@ -9,6 +10,7 @@
 #include "kit/kit.h"
 #include "kit/sdl/kit_state.h"
 #include "kit/sdl/png_file.h"
+#include "kit/sdl/prefetch.h"
 
 namespace kitsdl {
 namespace {
@@ -17,19 +19,29 @@ namespace {
 constexpr int kBlendNone = 0;
 constexpr int kBlendAdd = 2;
 
+struct Texture {
+  SDL_Texture* texture;
+  bool opaque;  // every pixel has full alpha
+};
+
 struct ImageHandle {
   int texture;  // index into textures
   SDL_Rect source;
 };
 
-std::vector<SDL_Texture*> textures;
+std::vector<Texture> textures;
 std::vector<ImageHandle> handles;
 
-SDL_Texture* LoadTexture(std::string_view path, int& width, int& height) {
+// A picture hinted with KitPrefetchImage comes decoded from the workers;
+// any other is decoded here.
+SDL_Texture* LoadTexture(std::string_view path, int& width, int& height, bool& opaque) {
   SDL_Renderer* renderer = State().renderer;
   if (renderer == nullptr) return nullptr;
-  RgbaPicture picture;
-  if (!DecodePngFile(std::string(path), picture)) return nullptr;
+  std::string file(path);
+  DecodedFile decoded;
+  if (!TakeDecoded(FileKind::Picture, file, decoded)) decoded = DecodeFile(FileKind::Picture, file);
+  if (!decoded.decoded) return nullptr;
+  const RgbaPicture& picture = decoded.picture;
   SDL_Texture* texture =
       SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, picture.width, picture.height);
   if (texture == nullptr) return nullptr;
@@ -39,11 +51,12 @@ SDL_Texture* LoadTexture(std::string_view path, int& width, int& height) {
   }
   width = picture.width;
   height = picture.height;
+  opaque = picture.opaque;
   return texture;
 }
 
-int AddTexture(SDL_Texture* texture) {
-  textures.push_back(texture);
+int AddTexture(SDL_Texture* texture, bool opaque) {
+  textures.push_back({texture, opaque});
   return static_cast<int>(textures.size()) - 1;
 }
 
@@ -54,24 +67,17 @@ int AddHandle(int texture, SDL_Rect source) {
 
 bool Valid(int handle) { return handle >= 0 && handle < static_cast<int>(handles.size()); }
 
-int Draw(SDL_Texture* texture, const SDL_Rect& source, int x, int y, int transparent) {
-  SDL_Renderer* renderer = State().renderer;
-  if (renderer == nullptr || texture == nullptr) return -1;
-  ApplyDrawState(texture, transparent != 0);
-  SDL_Rect target{x, y, source.w, source.h};
-  return SDL_RenderCopy(renderer, texture, &source, &target) == 0 ? 0 : -1;
-}
-
 Uint8 Channel(int value) { return static_cast<Uint8>(std::clamp(value, 0, 255)); }
 
-}  // namespace
-
-void ApplyDrawState(SDL_Texture* texture, bool transparent) {
+// Blending and brightness for a copy about to be made. A picture drawn
+// without blend mode comes out as its own pixels either when its alpha is
+// ignored or when it has no pixel to blend, so it is copied without blending.
+void SetDrawState(SDL_Texture* texture, bool transparent, bool opaque) {
   const KitState& s = State();
   SDL_SetTextureColorMod(texture, Channel(s.brightRed), Channel(s.brightGreen), Channel(s.brightBlue));
   if (s.blendMode == kBlendNone) {
     SDL_SetTextureAlphaMod(texture, 255);
-    SDL_SetTextureBlendMode(texture, transparent ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE);
+    SDL_SetTextureBlendMode(texture, transparent && !opaque ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE);
     return;
   }
   // With a blend mode in force the picture's own alpha is honoured even for an
@@ -80,8 +86,63 @@ void ApplyDrawState(SDL_Texture* texture, bool transparent) {
   SDL_SetTextureBlendMode(texture, s.blendMode == kBlendAdd ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND);
 }
 
+// Whether a copy to `target` that ignores what lies beneath replaces every
+// pixel of the back buffer. Only when the window shows the drawing space at
+// its own size: otherwise bars or scaling leave pixels the picture misses.
+bool ReplacesEveryPixel(const SDL_Rect& target) {
+  const KitState& s = State();
+  if (target.x > 0 || target.y > 0 || target.x + target.w < s.logicalWidth || target.y + target.h < s.logicalHeight) {
+    return false;
+  }
+  int width = 0, height = 0;
+  return SDL_GetRendererOutputSize(s.renderer, &width, &height) == 0 && width == s.logicalWidth &&
+         height == s.logicalHeight;
+}
+
+void NoteDraw(const SDL_Rect& target) {
+  KitState& s = State();
+  if (s.frameDraws < kNotedDraws) s.frameRects[s.frameDraws] = target;
+  ++s.frameDraws;
+}
+
+int Draw(const Texture& texture, const SDL_Rect& source, int x, int y, int transparent) {
+  KitState& s = State();
+  if (s.renderer == nullptr || texture.texture == nullptr) return -1;
+  // Nothing of a picture wholly outside the drawing space would show.
+  if (x >= s.logicalWidth || y >= s.logicalHeight || std::int64_t{x} + source.w <= 0 ||
+      std::int64_t{y} + source.h <= 0) {
+    return 0;
+  }
+  SDL_Rect target{x, y, source.w, source.h};
+  bool solid = s.blendMode == kBlendNone && (transparent == 0 || texture.opaque);
+  // A clear that this picture paints over entirely would never be seen.
+  if (s.clearPending && solid && ReplacesEveryPixel(target)) s.clearPending = false;
+  CarryOutClear();
+  SetDrawState(texture.texture, transparent != 0, texture.opaque);
+  NoteDraw(target);
+  return SDL_RenderCopy(s.renderer, texture.texture, &source, &target) == 0 ? 0 : -1;
+}
+
+}  // namespace
+
+void ApplyDrawState(SDL_Texture* texture, bool transparent) {
+  CarryOutClear();
+  SetDrawState(texture, transparent, false);
+  int width = 0, height = 0;
+  SDL_QueryTexture(texture, nullptr, nullptr, &width, &height);
+  NoteDraw({0, 0, width, height});
+}
+
+void CarryOutClear() {
+  KitState& s = State();
+  if (!s.clearPending || s.renderer == nullptr) return;
+  s.clearPending = false;
+  SDL_SetRenderDrawColor(s.renderer, 0, 0, 0, 255);
+  SDL_RenderClear(s.renderer);
+}
+
 void ReleaseImages() {
-  for (SDL_Texture* texture : textures) SDL_DestroyTexture(texture);
+  for (const Texture& texture : textures) SDL_DestroyTexture(texture.texture);
   textures.clear();
   handles.clear();
 }
@@ -96,9 +157,10 @@ int KitLoadImage(std::string_view path, int) try {
   kitsdl::textures.reserve(kitsdl::textures.size() + 1);
   kitsdl::handles.reserve(kitsdl::handles.size() + 1);
   int width = 0, height = 0;
-  SDL_Texture* texture = kitsdl::LoadTexture(path, width, height);
+  bool opaque = false;
+  SDL_Texture* texture = kitsdl::LoadTexture(path, width, height, opaque);
   if (texture == nullptr) return -1;
-  return kitsdl::AddHandle(kitsdl::AddTexture(texture), {0, 0, width, height});
+  return kitsdl::AddHandle(kitsdl::AddTexture(texture, opaque), {0, 0, width, height});
 } catch (const std::bad_alloc&) {
   return -1;
 }
@@ -112,13 +174,14 @@ int KitLoadImageCells(std::string_view path, int count, int columns, int rows, i
   kitsdl::textures.reserve(kitsdl::textures.size() + 1);
   kitsdl::handles.reserve(kitsdl::handles.size() + static_cast<std::size_t>(count));
   int width = 0, height = 0;
-  SDL_Texture* texture = kitsdl::LoadTexture(path, width, height);
+  bool opaque = false;
+  SDL_Texture* texture = kitsdl::LoadTexture(path, width, height, opaque);
   if (texture == nullptr) return -1;
   if (width < columns * cellWidth || height < rows * cellHeight) {
     SDL_DestroyTexture(texture);
     return -1;
   }
-  int shared = kitsdl::AddTexture(texture);
+  int shared = kitsdl::AddTexture(texture, opaque);
   for (int i = 0; i < count; ++i) {
     SDL_Rect cell{(i % columns) * cellWidth, (i / columns) * cellHeight, cellWidth, cellHeight};
     handles[i] = kitsdl::AddHandle(shared, cell);
@@ -161,9 +224,10 @@ int KitDrawImage(int x, int y, int handle, int transparent) {
 
 int KitShowImageFile(int x, int y, std::string_view path, int transparent) try {
   int width = 0, height = 0;
-  SDL_Texture* texture = kitsdl::LoadTexture(path, width, height);
+  bool opaque = false;
+  SDL_Texture* texture = kitsdl::LoadTexture(path, width, height, opaque);
   if (texture == nullptr) return -1;
-  int result = kitsdl::Draw(texture, {0, 0, width, height}, x, y, transparent);
+  int result = kitsdl::Draw({texture, opaque}, {0, 0, width, height}, x, y, transparent);
   // Destroying the texture first makes the renderer carry out the queued copy.
   SDL_DestroyTexture(texture);
   return result;

@@ -11,6 +11,12 @@
 namespace kitsdl {
 namespace {
 
+bool EveryAlphaOpaque(const std::vector<std::uint8_t>& pixels) {
+  std::uint8_t all = 0xFF;
+  for (std::size_t i = 3; i < pixels.size(); i += 4) all &= pixels[i];
+  return all == 0xFF;
+}
+
 // Decodes from an open file; the caller closes it.
 bool Decode(std::FILE* file, RgbaPicture& out) {
   png_image image;
@@ -39,6 +45,7 @@ bool Decode(std::FILE* file, RgbaPicture& out) {
   out.width = static_cast<int>(image.width);
   out.height = static_cast<int>(image.height);
   out.pixels = std::move(pixels);
+  out.opaque = EveryAlphaOpaque(out.pixels);
   return true;
 }
 

@@ -10,6 +10,7 @@
 #include "kit/sdl/kit_state.h"
 #include "kit/sdl/letterbox.h"
 #include "kit/sdl/png_file.h"
+#include "kit/sdl/prefetch.h"
 #include "kit/sdl/scancodes.h"
 
 namespace kitsdl {
@@ -141,6 +142,8 @@ int KitStart() {
   s.closed = false;
   auto fail = [&s](const char* what) {
     s.startError = kitsdl::OneLine(what);
+    kitsdl::StopPrefetch();
+    kitsdl::StopSound();
     kitsdl::StopText();
     kitsdl::CloseWindow(s);
     SDL_Quit();
@@ -172,6 +175,10 @@ int KitStart() {
     return fail("cannot draw text");
   }
 
+  // Before the window, so that the workers decode the hinted sounds (for the
+  // mixer's format) while it opens. Without a sound device the game runs silent.
+  kitsdl::AllowSoundDecodes(kitsdl::StartSound());
+
   Uint32 flags = SDL_WINDOW_HIDDEN;
   if (s.resizable) flags |= SDL_WINDOW_RESIZABLE;
   if (!s.windowed) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
@@ -184,8 +191,6 @@ int KitStart() {
   if (s.renderer == nullptr) return fail("cannot draw into the window");
   SDL_RenderSetLogicalSize(s.renderer, s.logicalWidth, s.logicalHeight);
 
-  kitsdl::StartSound();  // without a sound device the game runs silent
-
   SDL_StopTextInput();
   SDL_ShowCursor(s.cursorShown ? SDL_ENABLE : SDL_DISABLE);
   s.blendMode = 0;
@@ -197,6 +202,8 @@ int KitStart() {
   SDL_RenderPresent(s.renderer);
   s.windowShownNs = kitsdl::WallClockNs();
   s.firstFlipNs = 0;
+  s.lastFlipNs = 0;
+  s.clearPending = false;
   s.started = true;
   return 0;
 }
@@ -206,6 +213,7 @@ std::string_view KitStartError() { return State().startError; }
 int KitShutdown() {
   kitsdl::KitState& s = State();
   if (!s.started) return 0;
+  kitsdl::StopPrefetch();
   kitsdl::ReleaseImages();
   kitsdl::StopText();
   kitsdl::StopSound();
@@ -238,15 +246,20 @@ int KitSetDrawTarget(int code) {
 int KitClearScreen() {
   kitsdl::KitState& s = State();
   if (s.renderer == nullptr) return -1;
-  SDL_SetRenderDrawColor(s.renderer, 0, 0, 0, 255);
-  return SDL_RenderClear(s.renderer) == 0 ? 0 : -1;
+  s.clearPending = true;  // see CarryOutClear
+  return 0;
 }
 
 int KitFlip() {
   kitsdl::KitState& s = State();
   if (s.renderer == nullptr) return -1;
+  kitsdl::CarryOutClear();
   SDL_RenderPresent(s.renderer);
-  if (s.firstFlipNs == 0) s.firstFlipNs = kitsdl::WallClockNs();
+  s.lastFlipNs = kitsdl::WallClockNs();
+  if (s.firstFlipNs == 0) s.firstFlipNs = s.lastFlipNs;
+  s.lastFrameDraws = s.frameDraws;
+  s.lastFrameRects = s.frameRects;
+  s.frameDraws = 0;
   return 0;
 }
 
