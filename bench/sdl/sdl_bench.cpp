@@ -1,26 +1,42 @@
-// Figures of the real game on the SDL backend, measured under Xvfb:
-//   1. time from process launch to the first presented frame;
-//   2. frame intervals over 600 frames of the title screen;
-//   3. CPU use of an idle loop paced by sleeping then spinning, beside pure
-//      busy-waiting;
-//   4. the cost of a frame of a hundred text labels, rasterised once and cached;
-//   5. load costs per asset kind, and music decoded whole against streamed.
-// Run it with bench/sdl/run_bench.sh (see the CMakeLists.txt beside it).
+// Figures of the real game on the SDL backend, measured under Xvfb. Run it
+// with bench/sdl/run_bench.sh (see the CMakeLists.txt beside it), which runs
+// the first three modes five times each beside zelvora_bare_sdl and prints
+// the medians.
+//
+//   zelvora_sdl_bench launch     from launch (ZELVORA_LAUNCH_NS, wall-clock ns
+//                                set just before the exec) to the window, the
+//                                loading picture and the first title frame
+//   zelvora_sdl_bench decode     libpng decodes of every picture under
+//                                data/resource, on one thread and on one
+//                                thread per core
+//   zelvora_sdl_bench title-cpu  CPU share of the title screen over 300 frames,
+//                                and where its last frame drew
+//   zelvora_sdl_bench            the full report:
+//     1. time from process launch to the first presented frames;
+//     2. frame intervals over 600 frames of the title screen;
+//     3. CPU use of an idle loop paced by sleeping then spinning, beside pure
+//        busy-waiting;
+//     4. the cost of a frame of a hundred text labels, rasterised once and cached;
+//     5. load costs per asset kind, and music decoded whole against streamed.
 
 #include <sys/resource.h>
 #include <time.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <string_view>
+#include <thread>
 #include <vector>
 
 #include "app/game_app.h"
 #include "app/program.h"
 #include "kit/kit.h"
+#include "kit/sdl/png_file.h"
 #include "kit/sdl/testing_hooks.h"
 #include "support/files.h"
 #include "support/alloc_counter.h"
@@ -168,10 +184,79 @@ void LoadCosts(const fs::path& resources) {
   }
 }
 
+std::vector<fs::path> FilesEndingIn(const fs::path& root, std::string_view extension) {
+  std::vector<fs::path> files;
+  std::error_code error;
+  for (auto it = fs::recursive_directory_iterator(root, error); !error && it != fs::end(it); it.increment(error)) {
+    if (it->path().extension() == extension) files.push_back(it->path());
+  }
+  std::sort(files.begin(), files.end());
+  return files;
+}
+
+// Decodes every file once, spread over `threads` threads; wall-clock ms.
+double DecodeAll(const std::vector<fs::path>& files, unsigned threads, long& pixels) {
+  std::atomic<std::size_t> next{0};
+  std::atomic<long> decodedPixels{0};
+  auto work = [&] {
+    for (std::size_t i; (i = next.fetch_add(1)) < files.size();) {
+      kitsdl::RgbaPicture picture;
+      if (kitsdl::DecodePngFile(files[i].string(), picture)) decodedPixels += long{picture.width} * picture.height;
+    }
+  };
+  Clock::time_point start = Clock::now();
+  {
+    std::vector<std::jthread> workers;
+    for (unsigned t = 1; t < threads; ++t) workers.emplace_back(work);
+    work();
+  }
+  double ms = Ms(Clock::now() - start);
+  pixels = decodedPixels;
+  return ms;
+}
+
+int DecodeMode(const fs::path& resources) {
+  std::vector<fs::path> files = FilesEndingIn(resources, ".png");
+  unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+  long pixels = 0;
+  double one = DecodeAll(files, 1, pixels);
+  double all = DecodeAll(files, cores, pixels);
+  std::printf("files %zu\nmegapixels %.2f\nthreads %u\ndecode_one_ms %.1f\ndecode_all_ms %.1f\n", files.size(),
+              static_cast<double>(pixels) / 1e6, cores, one, all);
+  return files.empty() ? 1 : 0;
+}
+
+// The title screen as the player first sees it, after the frames that build
+// the renderer's shaders and rasterise the labels.
+int TitleCpuMode(GameApp& app) {
+  constexpr int kWarmFrames = 30;
+  constexpr int kFrames = 300;
+  for (int i = 0; i < kWarmFrames; ++i) {
+    if (!RunFrame(app)) return 1;
+  }
+  double cpu = CpuMs();
+  Clock::time_point wall = Clock::now();
+  for (int i = 0; i < kFrames; ++i) {
+    if (!RunFrame(app)) return 1;
+  }
+  double share = (CpuMs() - cpu) / Ms(Clock::now() - wall);
+  kitsdl::testing::FrameDraws draws = kitsdl::testing::LastFrameDraws();
+  std::printf("frames %d\ncpu_share %.4f\ndraws %d\n", kFrames, share, draws.count);
+  for (const kitsdl::testing::DrawRect& r : draws.rects) std::printf("rect %d,%d,%d,%d\n", r.x, r.y, r.width, r.height);
+  return 0;
+}
+
 }  // namespace
 
 // Runs in the current folder, which holds data/ (run_bench.sh prepares one).
-int main() {
+int main(int argc, char** argv) {
+  const std::string_view mode = argc >= 2 ? argv[1] : "";
+  if (mode == "decode") return DecodeMode("data/resource");
+  if (!mode.empty() && mode != "launch" && mode != "title-cpu") {
+    std::fprintf(stderr, "usage: %s [launch | decode | title-cpu]\n", argv[0]);
+    return 2;
+  }
+
   // Launch time from the runner script; without it, from here on.
   const char* launched = std::getenv("ZELVORA_LAUNCH_NS");
   std::int64_t launchNs = launched != nullptr ? std::atoll(launched) : RealtimeNs();
@@ -183,19 +268,29 @@ int main() {
   }
   std::int64_t builtNs = RealtimeNs();
   bool running = RunFrame(app);
-  std::int64_t firstFrameNs = RealtimeNs();
   kitsdl::testing::PresentTimes presents = kitsdl::testing::FirstPresents();
   auto since = [launchNs](std::int64_t ns) { return static_cast<double>(ns - launchNs) / 1e6; };
-  std::printf("SDL backend benchmark (%s)\n", kitsdl::testing::AudioOpen() ? "sound on" : "no sound device");
-  std::printf("1. from launch%s to: window shown %.1f ms; loading picture presented %.1f ms;\n",
-              launched != nullptr ? "" : " (from main)", since(presents.windowShownNs), since(presents.firstFlipNs));
-  std::printf("   assets loaded and scenes built %.1f ms; first game frame presented %.1f ms\n", since(builtNs),
-              since(firstFrameNs));
-  std::printf("   (the last figure includes the first frame's pacing of up to %d ms)\n", kFramePeriodMs);
   if (!running) {
     std::printf("the game ended after one frame\n");
     return 1;
   }
+  if (mode == "launch") {
+    std::printf("window_ms %.1f\nloading_ms %.1f\nbuilt_ms %.1f\ntitle_ms %.1f\n", since(presents.windowShownNs),
+                since(presents.firstFlipNs), since(builtNs), since(presents.lastFlipNs));
+    KitShutdown();
+    return 0;
+  }
+  if (mode == "title-cpu") {
+    int result = TitleCpuMode(app);
+    KitShutdown();
+    return result;
+  }
+
+  std::printf("SDL backend benchmark (%s)\n", kitsdl::testing::AudioOpen() ? "sound on" : "no sound device");
+  std::printf("1. from launch%s to: window shown %.1f ms; loading picture presented %.1f ms;\n",
+              launched != nullptr ? "" : " (from main)", since(presents.windowShownNs), since(presents.firstFlipNs));
+  std::printf("   assets loaded and scenes built %.1f ms; first title frame presented %.1f ms\n", since(builtNs),
+              since(presents.lastFlipNs));
   FrameIntervals(app);
   PacingCpu();
   TextLabels();
