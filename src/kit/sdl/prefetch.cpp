@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "kit/kit.h"
+#include "kit/sdl/heap.h"
 #include "kit/sdl/testing_hooks.h"
 
 namespace kitsdl {
@@ -86,6 +87,7 @@ void Work(std::stop_token stop) {
 // One worker per core; without any (no threads to be had) every file is
 // decoded by its loader. The caller holds the lock.
 void StartWorkers(Pool& pool) {
+  PrepareHeapForPictures();
   unsigned cores = std::max(1u, std::thread::hardware_concurrency());
   pool.workers.reserve(cores);
   for (unsigned i = 0; i < cores; ++i) {
@@ -161,7 +163,10 @@ bool TakeDecoded(FileKind kind, const std::string& path, DecodedFile& out) {
   pool.jobs.erase(job);
   bool idle = pool.jobs.empty();
   lock.unlock();
-  if (idle) EndWorkers(pool);
+  if (idle) {
+    EndWorkers(pool);
+    ReleaseSpareHeap();
+  }
   return true;
 }
 
