@@ -11,6 +11,7 @@
 #include "kit/sdl/kit_state.h"
 #include "kit/sdl/png_file.h"
 #include "kit/sdl/prefetch.h"
+#include "kit/sdl/testing_hooks.h"
 
 namespace kitsdl {
 namespace {
@@ -32,6 +33,29 @@ struct ImageHandle {
 std::vector<Texture> textures;
 std::vector<ImageHandle> handles;
 
+// Whether the window shows the drawing space at its own size: no bars, no
+// scaling.
+bool ShownAtOwnSize() {
+  const KitState& s = State();
+  int width = 0, height = 0;
+  return SDL_GetRendererOutputSize(s.renderer, &width, &height) == 0 && width == s.logicalWidth &&
+         height == s.logicalHeight;
+}
+
+// Copied at its own size a picture looks the same with or without filtering,
+// and unfiltered copies cost a software renderer far less; a scaled window
+// needs the smoothing.
+void SetScaleMode(SDL_Texture* texture) {
+  SDL_ScaleMode wanted = ShownAtOwnSize() ? SDL_ScaleModeNearest : SDL_ScaleModeLinear;
+  SDL_ScaleMode now = wanted;
+  if (SDL_GetTextureScaleMode(texture, &now) != 0 || now == wanted) return;
+  SDL_SetTextureScaleMode(texture, wanted);
+  // SDL 2.26's OpenGL renderers bind the texture to set its filter but keep
+  // believing another one is bound, and would copy this one in its place.
+  // Binding and unbinding it through SDL puts that belief right.
+  if (SDL_GL_BindTexture(texture, nullptr, nullptr) == 0) SDL_GL_UnbindTexture(texture);
+}
+
 // A picture hinted with KitPrefetchImage comes decoded from the workers;
 // any other is decoded here.
 SDL_Texture* LoadTexture(std::string_view path, int& width, int& height, bool& opaque) {
@@ -45,6 +69,7 @@ SDL_Texture* LoadTexture(std::string_view path, int& width, int& height, bool& o
   SDL_Texture* texture =
       SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, picture.width, picture.height);
   if (texture == nullptr) return nullptr;
+  SetScaleMode(texture);
   if (SDL_UpdateTexture(texture, nullptr, picture.pixels.data(), picture.width * 4) != 0) {
     SDL_DestroyTexture(texture);
     return nullptr;
@@ -69,11 +94,13 @@ bool Valid(int handle) { return handle >= 0 && handle < static_cast<int>(handles
 
 Uint8 Channel(int value) { return static_cast<Uint8>(std::clamp(value, 0, 255)); }
 
-// Blending and brightness for a copy about to be made. A picture drawn
-// without blend mode comes out as its own pixels either when its alpha is
-// ignored or when it has no pixel to blend, so it is copied without blending.
+// Blending, brightness and filtering for a copy about to be made. A picture
+// drawn without blend mode comes out as its own pixels either when its alpha
+// is ignored or when it has no pixel to blend, so it is copied without
+// blending.
 void SetDrawState(SDL_Texture* texture, bool transparent, bool opaque) {
   const KitState& s = State();
+  SetScaleMode(texture);
   SDL_SetTextureColorMod(texture, Channel(s.brightRed), Channel(s.brightGreen), Channel(s.brightBlue));
   if (s.blendMode == kBlendNone) {
     SDL_SetTextureAlphaMod(texture, 255);
@@ -91,12 +118,8 @@ void SetDrawState(SDL_Texture* texture, bool transparent, bool opaque) {
 // its own size: otherwise bars or scaling leave pixels the picture misses.
 bool ReplacesEveryPixel(const SDL_Rect& target) {
   const KitState& s = State();
-  if (target.x > 0 || target.y > 0 || target.x + target.w < s.logicalWidth || target.y + target.h < s.logicalHeight) {
-    return false;
-  }
-  int width = 0, height = 0;
-  return SDL_GetRendererOutputSize(s.renderer, &width, &height) == 0 && width == s.logicalWidth &&
-         height == s.logicalHeight;
+  return target.x <= 0 && target.y <= 0 && target.x + target.w >= s.logicalWidth &&
+         target.y + target.h >= s.logicalHeight && ShownAtOwnSize();
 }
 
 void NoteDraw(const SDL_Rect& target) {
@@ -147,6 +170,15 @@ void ReleaseImages() {
   handles.clear();
 }
 
+namespace testing {
+
+bool ImageSmoothed(int handle) {
+  SDL_ScaleMode mode = SDL_ScaleModeNearest;
+  return Valid(handle) && SDL_GetTextureScaleMode(textures[handles[handle].texture].texture, &mode) == 0 &&
+         mode != SDL_ScaleModeNearest;
+}
+
+}  // namespace testing
 }  // namespace kitsdl
 
 using kitsdl::State;

@@ -37,6 +37,10 @@ struct FrameDraws {
 };
 FrameDraws LastFrameDraws();
 
+// Whether the picture of an image handle was filtered at its last draw:
+// pictures are smoothed only while the window scales the drawing space.
+bool ImageSmoothed(int handle);
+
 // Threads decoding hinted files now; 0 once every hinted file was loaded.
 int PrefetchWorkers();
 

@@ -229,6 +229,30 @@ TEST_F(ImageTest, PicturesOutsideTheDrawingSpaceAreLeftOut) {
   EXPECT_EQ(draws.rects[0].height, 10);
 }
 
+// Pictures are filtered only while the window scales them: at its own size a
+// copy shows the same pixels either way, and an unfiltered one costs less.
+// A picture whose filter changes between draws leaves the others right.
+TEST_F(ImageTest, PicturesAreSmoothedOnlyInAScaledWindow) {
+  ASSERT_TRUE(kittest::WriteSolidPng(dir.Path("red.png"), 8, 8, 0xFF0000FF));
+  ASSERT_TRUE(kittest::WriteSolidPng(dir.Path("green.png"), 8, 8, 0x00FF00FF));
+  int red = KitLoadImage(dir.Path("red.png"), 0);
+  int green = KitLoadImage(dir.Path("green.png"), 0);
+  ASSERT_EQ(KitDrawImage(0, 0, red, 1), 0);
+  EXPECT_FALSE(kitsdl::testing::ImageSmoothed(red));
+  ASSERT_EQ(KitSetScreenMode(400, 300, 32, 60), 0);  // the window now shows it twice as large
+  ASSERT_EQ(KitDrawImage(0, 0, red, 1), 0);
+  EXPECT_TRUE(kitsdl::testing::ImageSmoothed(red));
+  ASSERT_EQ(KitSetScreenMode(800, 600, 32, 60), 0);
+  ASSERT_EQ(KitFlip(), 0);
+  ASSERT_EQ(KitDrawImage(0, 0, green, 1), 0);
+  EXPECT_EQ(PixelAt(0, 0), 0x00FF00u);
+  ASSERT_EQ(KitDrawImage(20, 0, green, 1), 0);
+  ASSERT_EQ(KitDrawImage(10, 0, red, 1), 0);  // its filter changes
+  EXPECT_FALSE(kitsdl::testing::ImageSmoothed(red));
+  EXPECT_EQ(PixelAt(10, 0), 0xFF0000u);
+  EXPECT_EQ(PixelAt(20, 0), 0x00FF00u) << "the picture drawn before a change of filter";
+}
+
 TEST_F(ImageTest, ShownFileLeavesNoHandle) {
   ASSERT_TRUE(kittest::WriteSolidPng(dir.Path("p.png"), 4, 4, 0x00FF00FF));
   int first = KitLoadImage(dir.Path("p.png"), 0);
