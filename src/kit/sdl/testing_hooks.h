@@ -25,9 +25,10 @@ struct PresentTimes {
 };
 PresentTimes FirstPresents();
 
-// Where the pictures and texts of the last presented frame were copied, in
-// drawing order (at most the first 64; `count` goes on). Copies left out as
-// wholly outside the drawing space are not among them.
+// Where the pictures of the last presented frame were copied, in drawing
+// order (at most the first 64; `count` goes on); texts count with their size
+// at (0, 0). Copies left out as wholly outside the drawing space are not
+// among them.
 struct DrawRect {
   int x = 0, y = 0, width = 0, height = 0;
 };
