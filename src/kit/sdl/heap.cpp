@@ -28,6 +28,10 @@ bool prepared = false;
 
 }  // namespace
 
+// Before main, so that the game's own first allocations (6 MiB of scenes) land
+// in the prepared heap as well.
+[[maybe_unused]] const bool preparedAtStart = (PrepareHeapForPictures(), true);
+
 void PrepareHeapForPictures() {
   if (prepared) return;
   prepared = true;

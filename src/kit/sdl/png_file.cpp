@@ -11,6 +11,8 @@
 namespace kitsdl {
 namespace {
 
+constexpr std::size_t kTextureSlack = 4096;
+
 bool EveryAlphaOpaque(const std::vector<std::uint8_t>& pixels) {
   std::uint8_t all = 0xFF;
   for (std::size_t i = 3; i < pixels.size(); i += 4) all &= pixels[i];
@@ -33,6 +35,11 @@ bool Decode(std::FILE* file, RgbaPicture& out) {
   image.format = PNG_FORMAT_RGBA;
   std::vector<std::uint8_t> pixels;
   try {
+    // A renderer's texture of a picture takes a little more memory than its
+    // pixels (llvmpipe's about 2 KiB more). With a page to spare, the block
+    // freed after one upload can hold the next texture of the same size, so
+    // the renderer writes memory already in use instead of fresh (heap.h).
+    pixels.reserve(PNG_IMAGE_SIZE(image) + kTextureSlack);
     pixels.resize(PNG_IMAGE_SIZE(image));
   } catch (const std::bad_alloc&) {
     png_image_free(&image);
