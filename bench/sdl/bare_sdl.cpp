@@ -5,7 +5,8 @@
 //   zelvora_bare_sdl launch
 //       Opens an 800 x 600 window with a renderer, clears it and presents;
 //       prints "window_ms" from launch (ZELVORA_LAUNCH_NS, wall-clock ns, set
-//       just before the exec) to that first frame.
+//       just before the exec) to that first frame, and "cpu_ms", the CPU
+//       time the process took by then.
 //   zelvora_bare_sdl cpu FRAMES X,Y,W,H ...
 //       Draws one picture per rectangle every frame, paced like the game's
 //       frames (17 ms: sleep, then spin the last 2 ms), for FRAMES frames;
@@ -73,7 +74,7 @@ int Launch() {
   SDL_SetRenderDrawColor(w.renderer, 0, 0, 0, 255);
   SDL_RenderClear(w.renderer);
   SDL_RenderPresent(w.renderer);
-  std::printf("window_ms %.1f\n", static_cast<double>(RealtimeNs() - std::atoll(launched)) / 1e6);
+  std::printf("window_ms %.1f\ncpu_ms %.1f\n", static_cast<double>(RealtimeNs() - std::atoll(launched)) / 1e6, CpuMs());
   SDL_Quit();
   return 0;
 }

@@ -35,7 +35,9 @@ fi
 # Byte 0: no display-mode question; byte 1: window.
 printf '\000\001' | dd of="$work/data/config.txt" bs=1 seek=0 count=2 conv=notrunc status=none
 
-Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp 3>"$work/display" >/dev/null 2>&1 &
+# In a session of its own, as a display server is: the scheduler then shares
+# the CPU between it and the programs measured as between two applications.
+setsid Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp 3>"$work/display" >/dev/null 2>&1 &
 xvfb=$!
 for _ in $(seq 100); do
   [ -s "$work/display" ] && break
@@ -58,7 +60,7 @@ calc() { awk "BEGIN { printf \"$1\", $2 }"; }
 launched() { ZELVORA_LAUNCH_NS=$(date +%s%N) timeout 120 "$@"; }
 
 load_before=$(cut -d ' ' -f 1-3 /proc/loadavg)
-game=() window=() one=() all=() game_cpu=() bare_cpu=()
+game=() window=() one=() all=() game_cpu=() bare_cpu=() game_ms=() window_ms=() decode_ms=()
 for _ in $(seq "$runs"); do
   launched "$bench" launch >"$work/game.txt"
   launched "$bare" launch >"$work/window.txt"
@@ -71,6 +73,9 @@ for _ in $(seq "$runs"); do
   window+=("$(value window_ms "$work/window.txt")")
   one+=("$(value decode_one_ms "$work/decode.txt")")
   all+=("$(value decode_all_ms "$work/decode.txt")")
+  game_ms+=("$(value cpu_ms "$work/game.txt")")
+  window_ms+=("$(value cpu_ms "$work/window.txt")")
+  decode_ms+=("$(value decode_cpu_ms "$work/decode.txt")")
   game_cpu+=("$(value cpu_share "$work/title.txt")")
   bare_cpu+=("$(value cpu_share "$work/bare.txt")")
 done
@@ -88,6 +93,9 @@ echo "  libpng decode of $(value files "$work/decode.txt") pictures ($(value meg
 echo "    on one thread                                 $d1 ms   (runs: ${one[*]})"
 echo "    on $(value threads "$work/decode.txt") threads                                   $dn ms   (runs: ${all[*]})"
 echo "  ratio game / (window + threaded decode)         $(calc '%.2f' "$g / ($w + $dn)")   (goal: at most 1.3)"
+gm=$(median "${game_ms[@]}") wm=$(median "${window_ms[@]}") dm=$(median "${decode_ms[@]}")
+echo "  CPU time taken by then: game $gm ms, bare window $wm ms, threaded decode $dm ms;"
+echo "    ratio game / (window + decode) $(calc '%.2f' "$gm / ($wm + $dm)"), what the time ratio nears on a busy machine"
 echo "  title screen: $pictures pictures a frame, $covering of them over the whole window"
 echo "    game                                          $(calc '%.1f' "100 * $gc") % of a core   (runs: ${game_cpu[*]})"
 echo "    bare SDL, same pictures and pacing            $(calc '%.1f' "100 * $bc") % of a core   (runs: ${bare_cpu[*]})"

@@ -194,8 +194,9 @@ std::vector<fs::path> FilesEndingIn(const fs::path& root, std::string_view exten
   return files;
 }
 
-// Decodes every file once, spread over `threads` threads; wall-clock ms.
-double DecodeAll(const std::vector<fs::path>& files, unsigned threads, long& pixels) {
+// Decodes every file once, spread over `threads` threads; wall-clock ms, and
+// the CPU time of all threads in `cpuMs`.
+double DecodeAll(const std::vector<fs::path>& files, unsigned threads, long& pixels, double& cpuMs) {
   std::atomic<std::size_t> next{0};
   std::atomic<long> decodedPixels{0};
   auto work = [&] {
@@ -205,12 +206,14 @@ double DecodeAll(const std::vector<fs::path>& files, unsigned threads, long& pix
     }
   };
   Clock::time_point start = Clock::now();
+  double cpu = CpuMs();
   {
     std::vector<std::jthread> workers;
     for (unsigned t = 1; t < threads; ++t) workers.emplace_back(work);
     work();
   }
   double ms = Ms(Clock::now() - start);
+  cpuMs = CpuMs() - cpu;
   pixels = decodedPixels;
   return ms;
 }
@@ -219,10 +222,11 @@ int DecodeMode(const fs::path& resources) {
   std::vector<fs::path> files = FilesEndingIn(resources, ".png");
   unsigned cores = std::max(1u, std::thread::hardware_concurrency());
   long pixels = 0;
-  double one = DecodeAll(files, 1, pixels);
-  double all = DecodeAll(files, cores, pixels);
-  std::printf("files %zu\nmegapixels %.2f\nthreads %u\ndecode_one_ms %.1f\ndecode_all_ms %.1f\n", files.size(),
-              static_cast<double>(pixels) / 1e6, cores, one, all);
+  double oneCpu = 0, allCpu = 0;
+  double one = DecodeAll(files, 1, pixels, oneCpu);
+  double all = DecodeAll(files, cores, pixels, allCpu);
+  std::printf("files %zu\nmegapixels %.2f\nthreads %u\ndecode_one_ms %.1f\ndecode_all_ms %.1f\ndecode_cpu_ms %.1f\n",
+              files.size(), static_cast<double>(pixels) / 1e6, cores, one, all, allCpu);
   return files.empty() ? 1 : 0;
 }
 
@@ -275,8 +279,9 @@ int main(int argc, char** argv) {
     return 1;
   }
   if (mode == "launch") {
-    std::printf("window_ms %.1f\nloading_ms %.1f\nbuilt_ms %.1f\ntitle_ms %.1f\n", since(presents.windowShownNs),
-                since(presents.firstFlipNs), since(builtNs), since(presents.lastFlipNs));
+    std::printf("window_ms %.1f\nloading_ms %.1f\nbuilt_ms %.1f\ntitle_ms %.1f\ncpu_ms %.1f\n",
+                since(presents.windowShownNs), since(presents.firstFlipNs), since(builtNs), since(presents.lastFlipNs),
+                CpuMs());
     KitShutdown();
     return 0;
   }
