@@ -167,6 +167,9 @@ int KitStart() {
 
   // The game paces its own frames, so presenting must never wait for vsync.
   SDL_SetHint(SDL_HINT_RENDER_VSYNC, "0");
+  // A frame's copies go to the renderer together at KitFlip, even when a
+  // renderer was named in SDL_RENDER_DRIVER (SDL then stops batching).
+  SDL_SetHint(SDL_HINT_RENDER_BATCHING, "1");
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
   // KitMouseButtons reports the buttons held now, so the click that also
   // brings the window into focus counts like any other.
