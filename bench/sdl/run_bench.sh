@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Runs the SDL backend benchmark on a private Xvfb with SDL's dummy sound
 # device (set SDL_AUDIODRIVER to use a real one).
-#   run_bench.sh path/to/zelvora_sdl_bench path/to/zelvora_bare_sdl
+#   run_bench.sh path/to/zelvora_sdl_bench path/to/zelvora_start_bench path/to/zelvora_bare_sdl
 #
 # First the figures side by side, each the median of five runs (set
 # ZELVORA_BENCH_RUNS for another count), with the load average around them:
@@ -18,7 +18,8 @@
 # question, so nothing waits for a player.
 set -eu
 bench=$(realpath "$1")
-bare=$(realpath "$2")
+start=$(realpath "$2")
+bare=$(realpath "$3")
 runs=${ZELVORA_BENCH_RUNS:-5}
 data=$(dirname "$bench")/data
 work=$(mktemp -d)
@@ -62,10 +63,10 @@ launched() { ZELVORA_LAUNCH_NS=$(date +%s%N) timeout 120 "$@"; }
 load_before=$(cut -d ' ' -f 1-3 /proc/loadavg)
 game=() window=() one=() all=() game_cpu=() bare_cpu=() game_ms=() window_ms=() decode_ms=()
 for _ in $(seq "$runs"); do
-  launched "$bench" launch >"$work/game.txt"
+  launched "$start" launch >"$work/game.txt"
   launched "$bare" launch >"$work/window.txt"
   timeout 120 "$bench" decode >"$work/decode.txt"
-  timeout 120 "$bench" title-cpu >"$work/title.txt"
+  timeout 120 "$start" title-cpu >"$work/title.txt"
   # shellcheck disable=SC2046  # one argument per rectangle
   timeout 120 "$bare" cpu "$(value frames "$work/title.txt")" $(awk '$1 == "rect" { print $2 }' "$work/title.txt") \
     >"$work/bare.txt"

@@ -1,16 +1,11 @@
 // Figures of the real game on the SDL backend, measured under Xvfb. Run it
 // with bench/sdl/run_bench.sh (see the CMakeLists.txt beside it), which runs
-// the first three modes five times each beside zelvora_bare_sdl and prints
-// the medians.
+// the decode mode five times beside zelvora_start_bench and zelvora_bare_sdl
+// and prints the medians, then the full report once.
 //
-//   zelvora_sdl_bench launch     from launch (ZELVORA_LAUNCH_NS, wall-clock ns
-//                                set just before the exec) to the window, the
-//                                loading picture and the first title frame
 //   zelvora_sdl_bench decode     libpng decodes of every picture under
 //                                data/resource, on one thread and on one
-//                                thread per core
-//   zelvora_sdl_bench title-cpu  CPU share of the title screen over 300 frames,
-//                                and where its last frame drew
+//                                thread per core, with the CPU time they took
 //   zelvora_sdl_bench            the full report:
 //     1. time from process launch to the first presented frames;
 //     2. frame intervals over 600 frames of the title screen;
@@ -230,34 +225,14 @@ int DecodeMode(const fs::path& resources) {
   return files.empty() ? 1 : 0;
 }
 
-// The title screen as the player first sees it, after the frames that build
-// the renderer's shaders and rasterise the labels.
-int TitleCpuMode(GameApp& app) {
-  constexpr int kWarmFrames = 30;
-  constexpr int kFrames = 300;
-  for (int i = 0; i < kWarmFrames; ++i) {
-    if (!RunFrame(app)) return 1;
-  }
-  double cpu = CpuMs();
-  Clock::time_point wall = Clock::now();
-  for (int i = 0; i < kFrames; ++i) {
-    if (!RunFrame(app)) return 1;
-  }
-  double share = (CpuMs() - cpu) / Ms(Clock::now() - wall);
-  kitsdl::testing::FrameDraws draws = kitsdl::testing::LastFrameDraws();
-  std::printf("frames %d\ncpu_share %.4f\ndraws %d\n", kFrames, share, draws.count);
-  for (const kitsdl::testing::DrawRect& r : draws.rects) std::printf("rect %d,%d,%d,%d\n", r.x, r.y, r.width, r.height);
-  return 0;
-}
-
 }  // namespace
 
 // Runs in the current folder, which holds data/ (run_bench.sh prepares one).
 int main(int argc, char** argv) {
   const std::string_view mode = argc >= 2 ? argv[1] : "";
   if (mode == "decode") return DecodeMode("data/resource");
-  if (!mode.empty() && mode != "launch" && mode != "title-cpu") {
-    std::fprintf(stderr, "usage: %s [launch | decode | title-cpu]\n", argv[0]);
+  if (!mode.empty()) {
+    std::fprintf(stderr, "usage: %s [decode]\n", argv[0]);
     return 2;
   }
 
@@ -277,18 +252,6 @@ int main(int argc, char** argv) {
   if (!running) {
     std::printf("the game ended after one frame\n");
     return 1;
-  }
-  if (mode == "launch") {
-    std::printf("window_ms %.1f\nloading_ms %.1f\nbuilt_ms %.1f\ntitle_ms %.1f\ncpu_ms %.1f\n",
-                since(presents.windowShownNs), since(presents.firstFlipNs), since(builtNs), since(presents.lastFlipNs),
-                CpuMs());
-    KitShutdown();
-    return 0;
-  }
-  if (mode == "title-cpu") {
-    int result = TitleCpuMode(app);
-    KitShutdown();
-    return result;
   }
 
   std::printf("SDL backend benchmark (%s)\n", kitsdl::testing::AudioOpen() ? "sound on" : "no sound device");
