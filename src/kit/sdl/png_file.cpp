@@ -13,10 +13,15 @@ namespace {
 
 constexpr std::size_t kTextureSlack = 4096;
 
-bool EveryAlphaOpaque(const std::vector<std::uint8_t>& pixels) {
-  std::uint8_t all = 0xFF;
-  for (std::size_t i = 3; i < pixels.size(); i += 4) all &= pixels[i];
-  return all == 0xFF;
+// Row by row, so that a picture with alpha (most have some in their first
+// row) is told apart at once.
+bool EveryAlphaOpaque(const std::vector<std::uint8_t>& pixels, std::size_t rowBytes) {
+  for (std::size_t row = 0; row < pixels.size(); row += rowBytes) {
+    std::uint8_t all = 0xFF;
+    for (std::size_t i = row + 3; i < row + rowBytes; i += 4) all &= pixels[i];
+    if (all != 0xFF) return false;
+  }
+  return true;
 }
 
 // Decodes from an open file; the caller closes it.
@@ -52,7 +57,7 @@ bool Decode(std::FILE* file, RgbaPicture& out) {
   out.width = static_cast<int>(image.width);
   out.height = static_cast<int>(image.height);
   out.pixels = std::move(pixels);
-  out.opaque = EveryAlphaOpaque(out.pixels);
+  out.opaque = EveryAlphaOpaque(out.pixels, std::size_t{image.width} * 4);
   return true;
 }
 
