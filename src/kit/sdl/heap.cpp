@@ -24,17 +24,7 @@ constexpr int kLargestHeapBlock = 32 << 20;
 constexpr int kPictureRoom = 256 << 20;
 constexpr std::uintptr_t kHugePage = 2u << 20;
 
-bool prepared = false;
-
-}  // namespace
-
-// Before main, so that the game's own first allocations (6 MiB of scenes) land
-// in the prepared heap as well.
-[[maybe_unused]] const bool preparedAtStart = (PrepareHeapForPictures(), true);
-
-void PrepareHeapForPictures() {
-  if (prepared) return;
-  prepared = true;
+void PrepareHeap() {
   mallopt(M_ARENA_MAX, 1);
   mallopt(M_MMAP_THRESHOLD, kLargestHeapBlock);
   mallopt(M_TRIM_THRESHOLD, 2 * kPictureRoom);
@@ -55,13 +45,16 @@ void PrepareHeapForPictures() {
   mallopt(M_TOP_PAD, 128 << 10);  // glibc's own
 }
 
-void ReleaseSpareHeap() {
-  if (prepared) malloc_trim(0);
-}
+// Before main, so that the game's own first allocations (6 MiB of scenes) land
+// in the prepared heap as well, and before any thread has a heap of its own.
+[[maybe_unused]] const bool preparedAtStart = (PrepareHeap(), true);
+
+}  // namespace
+
+void ReleaseSpareHeap() { malloc_trim(0); }
 
 #else
 
-void PrepareHeapForPictures() {}
 void ReleaseSpareHeap() {}
 
 #endif

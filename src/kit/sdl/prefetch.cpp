@@ -87,7 +87,6 @@ void Work(std::stop_token stop) {
 // One worker per core; without any (no threads to be had) every file is
 // decoded by its loader. The caller holds the lock.
 void StartWorkers(Pool& pool) {
-  PrepareHeapForPictures();
   unsigned cores = std::max(1u, std::thread::hardware_concurrency());
   pool.workers.reserve(cores);
   for (unsigned i = 0; i < cores; ++i) {
