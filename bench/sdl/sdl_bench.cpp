@@ -1,28 +1,39 @@
-// Figures of the real game on the SDL backend, measured under Xvfb:
-//   1. time from process launch to the first presented frame;
-//   2. frame intervals over 600 frames of the title screen;
-//   3. CPU use of an idle loop paced by sleeping then spinning, beside pure
-//      busy-waiting;
-//   4. the cost of a frame of a hundred text labels, rasterised once and cached;
-//   5. load costs per asset kind, and music decoded whole against streamed;
-//   6. CPU use of the display-mode question left waiting, beside the title screen.
-// Run it with bench/sdl/run_bench.sh (see the CMakeLists.txt beside it).
+// Figures of the real game on the SDL backend, measured under Xvfb. Run it
+// with bench/sdl/run_bench.sh (see the CMakeLists.txt beside it), which runs
+// the decode mode five times beside zelvora_start_bench and zelvora_bare_sdl
+// and prints the medians, then the full report once.
+//
+//   zelvora_sdl_bench decode     libpng decodes of every picture under
+//                                data/resource, on one thread and on one
+//                                thread per core, with the CPU time they took
+//   zelvora_sdl_bench            the full report:
+//     1. time from process launch to the first presented frames;
+//     2. frame intervals over 600 frames of the title screen;
+//     3. CPU use of an idle loop paced by sleeping then spinning, beside pure
+//        busy-waiting;
+//     4. the cost of a frame of a hundred text labels, rasterised once and cached;
+//     5. load costs per asset kind, and music decoded whole against streamed;
+//     6. CPU use of the display-mode question left waiting, beside the title screen.
 
 #include <SDL.h>
 #include <sys/resource.h>
 #include <time.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <string_view>
+#include <thread>
 #include <vector>
 
 #include "app/app_state.h"
 #include "app/program.h"
 #include "kit/kit.h"
+#include "kit/sdl/png_file.h"
 #include "kit/sdl/testing_hooks.h"
 #include "support/files.h"
 #include "support/alloc_counter.h"
@@ -223,10 +234,63 @@ void QuestionCpu(GameApp& app) {
   }
 }
 
+std::vector<fs::path> FilesEndingIn(const fs::path& root, std::string_view extension) {
+  std::vector<fs::path> files;
+  std::error_code error;
+  for (auto it = fs::recursive_directory_iterator(root, error); !error && it != fs::end(it); it.increment(error)) {
+    if (it->path().extension() == extension) files.push_back(it->path());
+  }
+  std::sort(files.begin(), files.end());
+  return files;
+}
+
+// Decodes every file once, spread over `threads` threads; wall-clock ms, and
+// the CPU time of all threads in `cpuMs`.
+double DecodeAll(const std::vector<fs::path>& files, unsigned threads, long& pixels, double& cpuMs) {
+  std::atomic<std::size_t> next{0};
+  std::atomic<long> decodedPixels{0};
+  auto work = [&] {
+    for (std::size_t i; (i = next.fetch_add(1)) < files.size();) {
+      kitsdl::RgbaPicture picture;
+      if (kitsdl::DecodePngFile(files[i].string(), picture)) decodedPixels += long{picture.width} * picture.height;
+    }
+  };
+  Clock::time_point start = Clock::now();
+  double cpu = CpuMs();
+  {
+    std::vector<std::jthread> workers;
+    for (unsigned t = 1; t < threads; ++t) workers.emplace_back(work);
+    work();
+  }
+  double ms = Ms(Clock::now() - start);
+  cpuMs = CpuMs() - cpu;
+  pixels = decodedPixels;
+  return ms;
+}
+
+int DecodeMode(const fs::path& resources) {
+  std::vector<fs::path> files = FilesEndingIn(resources, ".png");
+  unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+  long pixels = 0;
+  double oneCpu = 0, allCpu = 0;
+  double one = DecodeAll(files, 1, pixels, oneCpu);
+  double all = DecodeAll(files, cores, pixels, allCpu);
+  std::printf("files %zu\nmegapixels %.2f\nthreads %u\ndecode_one_ms %.1f\ndecode_all_ms %.1f\ndecode_cpu_ms %.1f\n",
+              files.size(), static_cast<double>(pixels) / 1e6, cores, one, all, allCpu);
+  return files.empty() ? 1 : 0;
+}
+
 }  // namespace
 
 // Runs in the current folder, which holds data/ (run_bench.sh prepares one).
-int main() {
+int main(int argc, char** argv) {
+  const std::string_view mode = argc >= 2 ? argv[1] : "";
+  if (mode == "decode") return DecodeMode("data/resource");
+  if (!mode.empty()) {
+    std::fprintf(stderr, "usage: %s [decode]\n", argv[0]);
+    return 2;
+  }
+
   // Launch time from the runner script; without it, from here on.
   const char* launched = std::getenv("ZELVORA_LAUNCH_NS");
   std::int64_t launchNs = launched != nullptr ? std::atoll(launched) : RealtimeNs();
@@ -238,19 +302,18 @@ int main() {
   }
   std::int64_t builtNs = RealtimeNs();
   bool running = RunFrame(app);
-  std::int64_t firstFrameNs = RealtimeNs();
   kitsdl::testing::PresentTimes presents = kitsdl::testing::FirstPresents();
   auto since = [launchNs](std::int64_t ns) { return static_cast<double>(ns - launchNs) / 1e6; };
-  std::printf("SDL backend benchmark (%s)\n", kitsdl::testing::AudioOpen() ? "sound on" : "no sound device");
-  std::printf("1. from launch%s to: window shown %.1f ms; loading picture presented %.1f ms;\n",
-              launched != nullptr ? "" : " (from main)", since(presents.windowShownNs), since(presents.firstFlipNs));
-  std::printf("   assets loaded and scenes built %.1f ms; first game frame presented %.1f ms\n", since(builtNs),
-              since(firstFrameNs));
-  std::printf("   (the last figure includes the first frame's pacing of up to %d ms)\n", kFramePeriodMs);
   if (!running) {
     std::printf("the game ended after one frame\n");
     return 1;
   }
+
+  std::printf("SDL backend benchmark (%s)\n", kitsdl::testing::AudioOpen() ? "sound on" : "no sound device");
+  std::printf("1. from launch%s to: window shown %.1f ms; loading picture presented %.1f ms;\n",
+              launched != nullptr ? "" : " (from main)", since(presents.windowShownNs), since(presents.firstFlipNs));
+  std::printf("   assets loaded and scenes built %.1f ms; first title frame presented %.1f ms\n", since(builtNs),
+              since(presents.lastFlipNs));
   FrameIntervals(app);
   PacingCpu();
   TextLabels();

@@ -112,6 +112,9 @@ int StartUp(GameApp& app) {
   ChangeWindowMode(1);
   app.windowed = 1;
   KitAllowWindowResize(1, 1);
+  // The pictures and sounds decode on the other cores while the window opens.
+  KitPrefetchImage(ReadOnlyPath(kLoadingPicture));
+  PrefetchAssetManifest();
   if (KitStart() == -1) return -1;
 
   ApplyConfig();

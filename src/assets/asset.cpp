@@ -100,6 +100,10 @@ void LoadLoopSoundAsset(Asset& asset, std::string_view name, std::string_view fi
   LoadSound(asset, name, file, AssetKind::LoopSound);
 }
 
+void PrefetchImageFile(std::string_view file) { KitPrefetchImage(ReadOnlyPath(file)); }
+
+void PrefetchSoundFile(std::string_view file) { KitPrefetchSound(ReadOnlyPath(file)); }
+
 void MakeLabelAsset(Asset& asset, std::string_view name, std::string_view text) {
   asset.content = text;
   asset.name = name;

@@ -85,6 +85,10 @@ void LoadImageCellsAsset(Asset& asset, std::string_view name, std::string_view f
                          int cellWidth, int cellHeight);
 void LoadOneShotSoundAsset(Asset& asset, std::string_view name, std::string_view file);
 void LoadLoopSoundAsset(Asset& asset, std::string_view name, std::string_view file);
+// Hints that a loader will read this file soon, so the kit may decode it
+// ahead (KitPrefetchImage / KitPrefetchSound); what the loader gives is the same.
+void PrefetchImageFile(std::string_view file);
+void PrefetchSoundFile(std::string_view file);
 // Label maker: width measured with the kit's current default font; height is always 16.
 void MakeLabelAsset(Asset& asset, std::string_view name, std::string_view text);
 // A label named by its own text, for a scene's local asset slots.

@@ -114,6 +114,13 @@ const EffectEntry kManifestEffects[9] = {
     {"br_yellow", "data/resource/gra/effect/br_yellow.png", 9, 3, 256, 256},
 };
 
+void PrefetchAssetManifest() {
+  for (const FileEntry& e : kManifestImages) PrefetchImageFile(e.file);
+  for (const FileEntry& e : kManifestSounds) PrefetchSoundFile(e.file);
+  for (const FileEntry& e : kManifestMusic) PrefetchSoundFile(e.file);
+  for (const EffectEntry& e : kManifestEffects) PrefetchImageFile(e.file);
+}
+
 void LoadAssetManifest() {
   for (const LabelEntry& e : kManifestLabels) RegisterLabel(e.name, e.text);
   for (const FileEntry& e : kManifestImages) RegisterImage(e.name, e.file);

@@ -28,6 +28,10 @@ inline constexpr std::string_view kLoadingPicture = "data/resource/gra/etc/nowlo
 // The window icon; the menus take the same picture from the installed icon theme.
 inline constexpr std::string_view kIconPicture = "data/resource/gra/etc/icon.png";
 
+// Hints every file LoadAssetManifest reads, in the order it reads them, so
+// that the kit can decode them ahead while the window opens.
+void PrefetchAssetManifest();
+
 // Registers all 97 assets, table by table, row by row. Missing files leave
 // empty handles; labels are measured with the font in force now.
 void LoadAssetManifest();

@@ -33,7 +33,7 @@ inline constexpr int kMouseMiddle = 4;
 inline constexpr int kPlayOnce = 1;
 inline constexpr int kPlayLoop = 3;
 
-// --- Set-up (the first six are called before KitStart) ----------------------
+// --- Set-up (the calls above KitStart are made before it) ------------------
 int KitSetWindowTitle(std::string_view title);
 // Takes the window icon from a PNG picture, read when the window opens; a
 // missing picture leaves the window without an icon.
@@ -48,6 +48,13 @@ int ChangeWindowMode(int windowed);
 // (1, 1): the window may be resized; the picture is scaled with letterboxing and
 // mouse positions stay in the logical drawing space.
 int KitAllowWindowResize(int allow, int fit);
+// Hints that the picture (KitLoadImage, KitLoadImageCells, KitShowImageFile)
+// or the sound (KitLoadSound) at `path` will be loaded soon, so the kit may
+// decode it ahead on other threads, best begun before KitStart while the
+// window opens. The load gives the same handle and result as without the
+// hint; one hint serves one load of that path, and loads past it decode then.
+int KitPrefetchImage(std::string_view path);
+int KitPrefetchSound(std::string_view path);
 int KitStart();     // opens the window, starts drawing, sound and input; -1 on failure
 // Why the last KitStart failed, in one line for the player (empty after a success).
 std::string_view KitStartError();

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <set>
+#include <string>
 #include <vector>
 
 #include "app/app_state.h"
@@ -174,6 +175,30 @@ TEST(StartUpTest, ShowsTheLoadingPictureBeforeBuilding) {
   EXPECT_EQ(fake::Get().windowTitle, "ZELVORA_v1.00");
   EXPECT_EQ(fake::Get().iconPath, "data/resource/gra/etc/icon.png");
   EXPECT_EQ(SceneOf(SceneId::Title).active, 1);
+}
+
+// So that the kit can decode them while the window opens, every file the
+// start-up reads is hinted before the kit starts, in the order it is read.
+TEST(StartUpTest, HintsEveryFileItReadsBeforeTheKitStarts) {
+  testing_world::ResetWorld();
+  testing_world::AddManifestFiles();
+  ASSERT_EQ(StartUp(App()), 0);
+  const fake::Kit& kit = fake::Get();
+  std::vector<std::string> picturesRead, soundsRead;
+  for (const fake::Call& shown : kit.Calls(fake::Op::ShowImageFile)) picturesRead.push_back(shown.text);
+  for (const fake::Image& image : kit.images) {
+    if (image.cellIndex <= 0) picturesRead.push_back(image.path);  // a sheet is read once for all its cells
+  }
+  for (const fake::Sound& sound : kit.sounds) soundsRead.push_back(sound.path);
+  std::vector<std::string> pictureHints, soundHints;
+  for (const fake::Kit::Hint& hint : kit.hints) {
+    EXPECT_FALSE(hint.afterStart) << hint.path;
+    (hint.sound ? soundHints : pictureHints).push_back(hint.path);
+  }
+  EXPECT_EQ(picturesRead.size(), 1u + 55u + 9u) << "the loading picture, the pictures and the sheets";
+  EXPECT_EQ(soundsRead.size(), 15u + 2u);
+  EXPECT_EQ(pictureHints, picturesRead);
+  EXPECT_EQ(soundHints, soundsRead);
 }
 
 TEST(RunProgramTest, EscapeOnTheFirstFrameRunsCallbacksShowsNothingAndReturnsZero) {

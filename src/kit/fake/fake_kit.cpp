@@ -159,6 +159,14 @@ int ChangeWindowMode(int windowed) {
   return 0;
 }
 int KitAllowWindowResize(int, int) { return 0; }
+int KitPrefetchImage(std::string_view path) {
+  Get().hints.push_back({false, std::string(path), Get().started});
+  return 0;
+}
+int KitPrefetchSound(std::string_view path) {
+  Get().hints.push_back({true, std::string(path), Get().started});
+  return 0;
+}
 int KitStart() {
   if (Get().startFails) return -1;
   Get().started = true;

@@ -128,6 +128,14 @@ struct Kit {
   int brightRed = 255, brightGreen = 255, brightBlue = 255;
   std::vector<Image> images;  // index == handle
   std::vector<Sound> sounds;  // index == handle
+  // Files hinted with KitPrefetchImage / KitPrefetchSound, in order; the fake
+  // decodes nothing ahead.
+  struct Hint {
+    bool sound = false;
+    std::string path;
+    bool afterStart = false;  // given after KitStart
+  };
+  std::vector<Hint> hints;
 
   // --- What the game asked for ---
   bool recording = true;

@@ -2,6 +2,7 @@
 // texture, so the cells cut from a sheet share its texture.
 
 #include <algorithm>
+#include <cstdint>
 #include <new>
 #include <string>
 #include <vector>
@@ -9,6 +10,8 @@
 #include "kit/kit.h"
 #include "kit/sdl/kit_state.h"
 #include "kit/sdl/png_file.h"
+#include "kit/sdl/prefetch.h"
+#include "kit/sdl/testing_hooks.h"
 
 namespace kitsdl {
 namespace {
@@ -17,38 +20,73 @@ namespace {
 constexpr int kBlendNone = 0;
 constexpr int kBlendAdd = 2;
 
+struct Texture {
+  SDL_Texture* texture;
+  bool opaque;  // every pixel has full alpha
+};
+
 struct ImageHandle {
   int texture;  // index into textures
   SDL_Rect source;
 };
 
-std::vector<SDL_Texture*> textures;
+std::vector<Texture> textures;
 std::vector<ImageHandle> handles;
 
-// Without a renderer (a headless start) a picture gives its size from its
-// header and no texture; `decoded` tells the two failures apart.
-SDL_Texture* LoadTexture(std::string_view path, int& width, int& height, bool* decoded = nullptr) {
+// Whether the window shows the drawing space at its own size: no bars, no
+// scaling.
+bool ShownAtOwnSize() {
+  const KitState& s = State();
+  int width = 0, height = 0;
+  return SDL_GetRendererOutputSize(s.renderer, &width, &height) == 0 && width == s.logicalWidth &&
+         height == s.logicalHeight;
+}
+
+// Copied at its own size a picture looks the same with or without filtering,
+// and unfiltered copies cost a software renderer far less; a scaled window
+// needs the smoothing.
+void SetScaleMode(SDL_Texture* texture) {
+  SDL_ScaleMode wanted = ShownAtOwnSize() ? SDL_ScaleModeNearest : SDL_ScaleModeLinear;
+  SDL_ScaleMode now = wanted;
+  if (SDL_GetTextureScaleMode(texture, &now) != 0 || now == wanted) return;
+  SDL_SetTextureScaleMode(texture, wanted);
+  // SDL 2.26's OpenGL renderers bind the texture to set its filter but keep
+  // believing another one is bound, and would copy this one in its place.
+  // Binding and unbinding it through SDL puts that belief right.
+  if (SDL_GL_BindTexture(texture, nullptr, nullptr) == 0) SDL_GL_UnbindTexture(texture);
+}
+
+// A picture hinted with KitPrefetchImage comes decoded from the workers; any
+// other is decoded here. Without a renderer (a headless start) a picture gives
+// its size from its header and no texture; `decoded` tells the two failures
+// apart.
+SDL_Texture* LoadTexture(std::string_view path, int& width, int& height, bool& opaque, bool* decoded = nullptr) {
   SDL_Renderer* renderer = State().renderer;
+  std::string file(path);
   if (renderer == nullptr) {
-    if (State().headless && decoded != nullptr) *decoded = ReadPngSize(std::string(path), width, height);
+    if (State().headless && decoded != nullptr) *decoded = ReadPngSize(file, width, height);
     return nullptr;
   }
-  RgbaPicture picture;
-  if (!DecodePngFile(std::string(path), picture)) return nullptr;
+  DecodedFile result;
+  if (!TakeDecoded(FileKind::Picture, file, result)) result = DecodeFile(FileKind::Picture, file);
+  if (!result.decoded) return nullptr;
+  const RgbaPicture& picture = result.picture;
   SDL_Texture* texture =
       SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, picture.width, picture.height);
   if (texture == nullptr) return nullptr;
+  SetScaleMode(texture);
   if (SDL_UpdateTexture(texture, nullptr, picture.pixels.data(), picture.width * 4) != 0) {
     SDL_DestroyTexture(texture);
     return nullptr;
   }
   width = picture.width;
   height = picture.height;
+  opaque = picture.opaque;
   return texture;
 }
 
-int AddTexture(SDL_Texture* texture) {
-  textures.push_back(texture);
+int AddTexture(SDL_Texture* texture, bool opaque) {
+  textures.push_back({texture, opaque});
   return static_cast<int>(textures.size()) - 1;
 }
 
@@ -59,24 +97,19 @@ int AddHandle(int texture, SDL_Rect source) {
 
 bool Valid(int handle) { return handle >= 0 && handle < static_cast<int>(handles.size()); }
 
-int Draw(SDL_Texture* texture, const SDL_Rect& source, int x, int y, int transparent) {
-  SDL_Renderer* renderer = State().renderer;
-  if (renderer == nullptr || texture == nullptr) return -1;
-  ApplyDrawState(texture, transparent != 0);
-  SDL_Rect target{x, y, source.w, source.h};
-  return SDL_RenderCopy(renderer, texture, &source, &target) == 0 ? 0 : -1;
-}
-
 Uint8 Channel(int value) { return static_cast<Uint8>(std::clamp(value, 0, 255)); }
 
-}  // namespace
-
-void ApplyDrawState(SDL_Texture* texture, bool transparent) {
+// Blending, brightness and filtering for a copy about to be made. A picture
+// drawn without blend mode comes out as its own pixels either when its alpha
+// is ignored or when it has no pixel to blend, so it is copied without
+// blending.
+void SetDrawState(SDL_Texture* texture, bool transparent, bool opaque) {
   const KitState& s = State();
+  SetScaleMode(texture);
   SDL_SetTextureColorMod(texture, Channel(s.brightRed), Channel(s.brightGreen), Channel(s.brightBlue));
   if (s.blendMode == kBlendNone) {
     SDL_SetTextureAlphaMod(texture, 255);
-    SDL_SetTextureBlendMode(texture, transparent ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE);
+    SDL_SetTextureBlendMode(texture, transparent && !opaque ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE);
     return;
   }
   // With a blend mode in force the picture's own alpha is honoured even for an
@@ -85,14 +118,74 @@ void ApplyDrawState(SDL_Texture* texture, bool transparent) {
   SDL_SetTextureBlendMode(texture, s.blendMode == kBlendAdd ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND);
 }
 
+// Whether a copy to `target` that ignores what lies beneath replaces every
+// pixel of the back buffer. Only when the window shows the drawing space at
+// its own size: otherwise bars or scaling leave pixels the picture misses.
+bool ReplacesEveryPixel(const SDL_Rect& target) {
+  const KitState& s = State();
+  return target.x <= 0 && target.y <= 0 && target.x + target.w >= s.logicalWidth &&
+         target.y + target.h >= s.logicalHeight && ShownAtOwnSize();
+}
+
+void NoteDraw(const SDL_Rect& target) {
+  KitState& s = State();
+  if (s.frameDraws < kNotedDraws) s.frameRects[s.frameDraws] = target;
+  ++s.frameDraws;
+}
+
+int Draw(const Texture& texture, const SDL_Rect& source, int x, int y, int transparent) {
+  KitState& s = State();
+  if (s.renderer == nullptr || texture.texture == nullptr) return -1;
+  // Nothing of a picture wholly outside the drawing space would show.
+  if (x >= s.logicalWidth || y >= s.logicalHeight || std::int64_t{x} + source.w <= 0 ||
+      std::int64_t{y} + source.h <= 0) {
+    return 0;
+  }
+  SDL_Rect target{x, y, source.w, source.h};
+  bool solid = s.blendMode == kBlendNone && (transparent == 0 || texture.opaque);
+  // A clear that this picture paints over entirely would never be seen.
+  if (s.clearPending && solid && ReplacesEveryPixel(target)) s.clearPending = false;
+  CarryOutClear();
+  SetDrawState(texture.texture, transparent != 0, texture.opaque);
+  NoteDraw(target);
+  return SDL_RenderCopy(s.renderer, texture.texture, &source, &target) == 0 ? 0 : -1;
+}
+
+}  // namespace
+
+void ApplyDrawState(SDL_Texture* texture, bool transparent) {
+  CarryOutClear();
+  SetDrawState(texture, transparent, false);
+  int width = 0, height = 0;
+  SDL_QueryTexture(texture, nullptr, nullptr, &width, &height);
+  NoteDraw({0, 0, width, height});
+}
+
+void CarryOutClear() {
+  KitState& s = State();
+  if (!s.clearPending || s.renderer == nullptr) return;
+  s.clearPending = false;
+  SDL_SetRenderDrawColor(s.renderer, 0, 0, 0, 255);
+  SDL_RenderClear(s.renderer);
+}
+
 void ReleaseImages() {
-  for (SDL_Texture* texture : textures) {
-    if (texture != nullptr) SDL_DestroyTexture(texture);
+  for (const Texture& texture : textures) {
+    if (texture.texture != nullptr) SDL_DestroyTexture(texture.texture);
   }
   textures.clear();
   handles.clear();
 }
 
+namespace testing {
+
+bool ImageSmoothed(int handle) {
+  SDL_ScaleMode mode = SDL_ScaleModeNearest;
+  return Valid(handle) && SDL_GetTextureScaleMode(textures[handles[handle].texture].texture, &mode) == 0 &&
+         mode != SDL_ScaleModeNearest;
+}
+
+}  // namespace testing
 }  // namespace kitsdl
 
 using kitsdl::State;
@@ -103,10 +196,10 @@ int KitLoadImage(std::string_view path, int) try {
   kitsdl::textures.reserve(kitsdl::textures.size() + 1);
   kitsdl::handles.reserve(kitsdl::handles.size() + 1);
   int width = 0, height = 0;
-  bool decoded = false;
-  SDL_Texture* texture = kitsdl::LoadTexture(path, width, height, &decoded);
+  bool opaque = false, decoded = false;
+  SDL_Texture* texture = kitsdl::LoadTexture(path, width, height, opaque, &decoded);
   if (texture == nullptr && !decoded) return -1;
-  return kitsdl::AddHandle(kitsdl::AddTexture(texture), {0, 0, width, height});
+  return kitsdl::AddHandle(kitsdl::AddTexture(texture, opaque), {0, 0, width, height});
 } catch (const std::bad_alloc&) {
   return -1;
 }
@@ -120,14 +213,14 @@ int KitLoadImageCells(std::string_view path, int count, int columns, int rows, i
   kitsdl::textures.reserve(kitsdl::textures.size() + 1);
   kitsdl::handles.reserve(kitsdl::handles.size() + static_cast<std::size_t>(count));
   int width = 0, height = 0;
-  bool decoded = false;
-  SDL_Texture* texture = kitsdl::LoadTexture(path, width, height, &decoded);
+  bool opaque = false, decoded = false;
+  SDL_Texture* texture = kitsdl::LoadTexture(path, width, height, opaque, &decoded);
   if (texture == nullptr && !decoded) return -1;
   if (width < columns * cellWidth || height < rows * cellHeight) {
     if (texture != nullptr) SDL_DestroyTexture(texture);
     return -1;
   }
-  int shared = kitsdl::AddTexture(texture);
+  int shared = kitsdl::AddTexture(texture, opaque);
   for (int i = 0; i < count; ++i) {
     SDL_Rect cell{(i % columns) * cellWidth, (i / columns) * cellHeight, cellWidth, cellHeight};
     handles[i] = kitsdl::AddHandle(shared, cell);
@@ -170,9 +263,10 @@ int KitDrawImage(int x, int y, int handle, int transparent) {
 
 int KitShowImageFile(int x, int y, std::string_view path, int transparent) try {
   int width = 0, height = 0;
-  SDL_Texture* texture = kitsdl::LoadTexture(path, width, height);
+  bool opaque = false;
+  SDL_Texture* texture = kitsdl::LoadTexture(path, width, height, opaque);
   if (texture == nullptr) return -1;
-  int result = kitsdl::Draw(texture, {0, 0, width, height}, x, y, transparent);
+  int result = kitsdl::Draw({texture, opaque}, {0, 0, width, height}, x, y, transparent);
   // Destroying the texture first makes the renderer carry out the queued copy.
   SDL_DestroyTexture(texture);
   return result;

@@ -4,11 +4,15 @@
 
 #include <SDL.h>
 
+#include <array>
 #include <bitset>
 #include <cstdint>
 #include <string>
 
 namespace kitsdl {
+
+// How many draws of a frame are kept for the benchmark (testing_hooks.h).
+inline constexpr int kNotedDraws = 64;
 
 struct KitState {
   // Set-up, kept across KitStart / KitShutdown.
@@ -37,11 +41,23 @@ struct KitState {
   };
   Latches latched;
 
-  // Wall-clock times (ns since the epoch) of the window's first picture and of
-  // the first KitFlip, for the start-up benchmark; 0 until they happen.
+  // Wall-clock times (ns since the epoch) of the window's first picture, of
+  // the first KitFlip and of the latest, for the start-up benchmark; 0 until
+  // they happen.
   std::int64_t windowShownNs = 0;
   std::int64_t firstFlipNs = 0;
+  std::int64_t lastFlipNs = 0;
   long flips = 0;  // KitFlip calls since the process began, for benchmarks
+
+  // KitClearScreen only sets this; CarryOutClear clears.
+  bool clearPending = false;
+
+  // Target rectangles of the copies since the last KitFlip, and of the frame
+  // before it, for the benchmark; the counts go on past kNotedDraws.
+  int frameDraws = 0;
+  std::array<SDL_Rect, kNotedDraws> frameRects{};
+  int lastFrameDraws = 0;
+  std::array<SDL_Rect, kNotedDraws> lastFrameRects{};
 
   // Drawing state for the draws that follow.
   int blendMode = 0;
@@ -51,14 +67,21 @@ struct KitState {
 
 KitState& State();
 
-// Applies blending and brightness to a texture about to be drawn. Without
-// `transparent` the texture's alpha channel is ignored when mode 0 is in force.
+// Call right before copying a whole texture into the back buffer: carries out
+// a pending clear and applies blending and brightness. Without `transparent`
+// the texture's alpha channel is ignored when mode 0 is in force.
 void ApplyDrawState(SDL_Texture* texture, bool transparent);
+
+// Clears the back buffer if KitClearScreen asked for it and nothing has done
+// it since. Clearing waits for the first draw of the frame, which makes it
+// unneeded when that draw is an opaque picture over the whole window; every
+// draw, KitFlip and a read of the pixels call this first.
+void CarryOutClear();
 
 // Per-part start and stop, called by KitStart / KitShutdown in order.
 bool StartText(std::string& error);
 void StopText();
-void StartSound();
+bool StartSound();  // whether a sound device opened
 void StopSound();
 void ReleaseImages();
 

@@ -11,6 +11,19 @@
 namespace kitsdl {
 namespace {
 
+constexpr std::size_t kTextureSlack = 4096;
+
+// Row by row, so that a picture with alpha (most have some in their first
+// row) is told apart at once.
+bool EveryAlphaOpaque(const std::vector<std::uint8_t>& pixels, std::size_t rowBytes) {
+  for (std::size_t row = 0; row < pixels.size(); row += rowBytes) {
+    std::uint8_t all = 0xFF;
+    for (std::size_t i = row + 3; i < row + rowBytes; i += 4) all &= pixels[i];
+    if (all != 0xFF) return false;
+  }
+  return true;
+}
+
 // Decodes from an open file; the caller closes it.
 bool Decode(std::FILE* file, RgbaPicture& out) {
   png_image image;
@@ -27,6 +40,11 @@ bool Decode(std::FILE* file, RgbaPicture& out) {
   image.format = PNG_FORMAT_RGBA;
   std::vector<std::uint8_t> pixels;
   try {
+    // A renderer's texture of a picture takes a little more memory than its
+    // pixels (llvmpipe's about 2 KiB more). With a page to spare, the block
+    // freed after one upload can hold the next texture of the same size, so
+    // the renderer writes memory already in use instead of fresh (heap.h).
+    pixels.reserve(PNG_IMAGE_SIZE(image) + kTextureSlack);
     pixels.resize(PNG_IMAGE_SIZE(image));
   } catch (const std::bad_alloc&) {
     png_image_free(&image);
@@ -39,6 +57,7 @@ bool Decode(std::FILE* file, RgbaPicture& out) {
   out.width = static_cast<int>(image.width);
   out.height = static_cast<int>(image.height);
   out.pixels = std::move(pixels);
+  out.opaque = EveryAlphaOpaque(out.pixels, std::size_t{image.width} * 4);
   return true;
 }
 

@@ -15,6 +15,7 @@ struct RgbaPicture {
   int width = 0;
   int height = 0;
   std::vector<std::uint8_t> pixels;  // rows top to bottom, 4 bytes per pixel: R, G, B, A
+  bool opaque = false;               // every alpha is 255
 };
 
 // False, with `out` emptied, when the file is missing, is not a regular file of

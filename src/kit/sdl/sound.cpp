@@ -16,6 +16,7 @@
 #include "kit/regular_file.h"
 #include "kit/sdl/file_source.h"
 #include "kit/sdl/kit_state.h"
+#include "kit/sdl/prefetch.h"
 #include "kit/sdl/testing_hooks.h"
 #include "kit/sdl/volume.h"
 
@@ -74,25 +75,38 @@ int Start(Sound& sound, int loops) {
 }
 
 void FreeSounds() {
-  if (audioOpen) Mix_HaltChannel(-1);
+  // Halting takes the sound device's lock, which a worker may hold for a
+  // while as it decodes music; with no sound there is nothing to halt.
+  if (audioOpen && !sounds.empty()) Mix_HaltChannel(-1);
   for (const Sound& sound : sounds) Mix_FreeChunk(sound.chunk);
   sounds.clear();
 }
 
 }  // namespace
 
-void StartSound() {
+bool StartSound() {
   audioOpen = false;
   SilenceAlsa();
-  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return;
+  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
   Mix_Init(MIX_INIT_MP3);
   if (Mix_OpenAudio(kSampleRate, MIX_DEFAULT_FORMAT, 2, kBufferFrames) != 0) {
     Mix_Quit();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
-    return;
+    return false;
   }
   Mix_AllocateChannels(kChannels);
   audioOpen = true;
+  return true;
+}
+
+// Only a regular file of a sane size is decoded (a FIFO or a link to
+// /dev/zero would stall start-up). Runs on the prefetch workers too: SDL_mixer
+// decodes into a new chunk and reads only the mixer's format, fixed while the
+// mixer is open.
+Mix_Chunk* DecodeSoundFile(const std::string& path) {
+  SDL_RWops* source = OpenFileSource(path, kMaxAssetFileBytes);
+  if (source == nullptr) return nullptr;
+  return Mix_LoadWAV_RW(source, 1);
 }
 
 void StopSound() {
@@ -115,6 +129,12 @@ int SoundMixVolume(int handle) { return Valid(handle) ? Mix_VolumeChunk(sounds[h
 
 std::size_t SoundBytes(int handle) { return Valid(handle) ? sounds[handle].chunk->alen : 0; }
 
+std::vector<std::uint8_t> SoundSamples(int handle) {
+  if (!Valid(handle)) return {};
+  const Mix_Chunk* chunk = sounds[handle].chunk;
+  return {chunk->abuf, chunk->abuf + chunk->alen};
+}
+
 bool OpenMusicStream(const std::string& path) {
   if (!audioOpen) return false;
   Mix_Music* music = Mix_LoadMUS(path.c_str());
@@ -126,14 +146,15 @@ bool OpenMusicStream(const std::string& path) {
 }  // namespace testing
 }  // namespace kitsdl
 
-// Only a regular file of a sane size is decoded (a FIFO or a link to /dev/zero
-// would stall start-up); out of memory, the sound fails like a missing one.
+// A sound hinted with KitPrefetchSound comes decoded from the workers; any
+// other is decoded here. Out of memory, the sound fails like a missing one.
 int KitLoadSound(std::string_view path, int, int) try {
   if (!kitsdl::audioOpen) return -1;
   kitsdl::sounds.reserve(kitsdl::sounds.size() + 1);
-  SDL_RWops* source = kitsdl::OpenFileSource(std::string(path), kMaxAssetFileBytes);
-  if (source == nullptr) return -1;
-  Mix_Chunk* chunk = Mix_LoadWAV_RW(source, 1);
+  std::string file(path);
+  kitsdl::DecodedFile decoded;
+  Mix_Chunk* chunk = kitsdl::TakeDecoded(kitsdl::FileKind::Sound, file, decoded) ? decoded.chunk
+                                                                                  : kitsdl::DecodeSoundFile(file);
   if (chunk == nullptr) return -1;
   Mix_VolumeChunk(chunk, kitsdl::kMixFullVolume);
   kitsdl::sounds.push_back({chunk, -1});

@@ -1,5 +1,6 @@
 #include "kit/sdl/testing_hooks.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "kit/sdl/kit_state.h"
@@ -7,6 +8,7 @@
 namespace kitsdl::testing {
 
 bool ReadPixels(int x, int y, int width, int height, std::vector<std::uint32_t>& rgb) {
+  CarryOutClear();
   const KitState& s = State();
   if (s.renderer == nullptr || width <= 0 || height <= 0 || x < 0 || y < 0 || x + width > s.logicalWidth ||
       y + height > s.logicalHeight) {
@@ -33,7 +35,17 @@ bool ReadPixel(int x, int y, std::uint32_t& rgb) {
   return true;
 }
 
-PresentTimes FirstPresents() { return {State().windowShownNs, State().firstFlipNs}; }
+PresentTimes FirstPresents() { return {State().windowShownNs, State().firstFlipNs, State().lastFlipNs}; }
+
+FrameDraws LastFrameDraws() {
+  const KitState& s = State();
+  FrameDraws draws{s.lastFrameDraws, {}};
+  for (int i = 0; i < std::min(s.lastFrameDraws, kNotedDraws); ++i) {
+    const SDL_Rect& r = s.lastFrameRects[i];
+    draws.rects.push_back({r.x, r.y, r.w, r.h});
+  }
+  return draws;
+}
 
 long FlipCount() { return State().flips; }
 

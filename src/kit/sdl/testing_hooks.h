@@ -16,16 +16,37 @@ bool ReadPixels(int x, int y, int width, int height, std::vector<std::uint32_t>&
 bool ReadPixel(int x, int y, std::uint32_t& rgb);
 
 // Wall-clock times in ns since the epoch (std::chrono::system_clock) of the
-// window's first (black) picture in KitStart and of the first KitFlip after it;
-// 0 until they happen.
+// window's first (black) picture in KitStart, of the first KitFlip after it
+// and of the latest; 0 until they happen.
 struct PresentTimes {
   std::int64_t windowShownNs = 0;
   std::int64_t firstFlipNs = 0;
+  std::int64_t lastFlipNs = 0;
 };
 PresentTimes FirstPresents();
 
 // KitFlip calls so far.
 long FlipCount();
+
+// Where the pictures of the last presented frame were copied, in drawing
+// order (at most the first 64; `count` goes on); texts count with their size
+// at (0, 0). Copies left out as wholly outside the drawing space are not
+// among them.
+struct DrawRect {
+  int x = 0, y = 0, width = 0, height = 0;
+};
+struct FrameDraws {
+  int count = 0;
+  std::vector<DrawRect> rects;
+};
+FrameDraws LastFrameDraws();
+
+// Whether the picture of an image handle was filtered at its last draw:
+// pictures are smoothed only while the window scales the drawing space.
+bool ImageSmoothed(int handle);
+
+// Threads decoding hinted files now; 0 once every hinted file was loaded.
+int PrefetchWorkers();
 
 // Whether the window covers the desktop.
 bool FullScreen();
@@ -38,6 +59,8 @@ int SoundMixVolume(int handle);
 
 // Bytes of decoded samples a sound handle holds; 0 for no such handle.
 std::size_t SoundBytes(int handle);
+// The decoded samples themselves; empty for no such handle.
+std::vector<std::uint8_t> SoundSamples(int handle);
 
 // Opens a file as streamed music and closes it again: what loading music
 // would cost if it were streamed instead of decoded whole. False when it fails.

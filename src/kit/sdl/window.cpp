@@ -1,5 +1,7 @@
 // Set-up, start and shut-down, the frame, the clock, random numbers and input.
 
+#include <unistd.h>
+
 #include <chrono>
 #include <cstdlib>
 #include <random>
@@ -10,6 +12,7 @@
 #include "kit/sdl/kit_state.h"
 #include "kit/sdl/letterbox.h"
 #include "kit/sdl/png_file.h"
+#include "kit/sdl/prefetch.h"
 #include "kit/sdl/scancodes.h"
 
 namespace kitsdl {
@@ -74,6 +77,19 @@ bool ChooseVideoDrivers() {
   if (drivers.empty() && !HasValue("SDL_VIDEODRIVER")) return false;
   SDL_SetHint(SDL_HINT_VIDEODRIVER, drivers.c_str());
   return true;
+}
+
+// SDL asks D-Bus for the session bus (to keep the screensaver off while the
+// game runs). When there is none to find, libdbus forks to launch one, and
+// after a fork every first write to each page the game already holds is a
+// fault: tens of milliseconds of start-up for nothing. So where no session
+// bus can be found the kit says there is none.
+void NoSessionBusToLaunch() {
+  if (HasValue("DBUS_SESSION_BUS_ADDRESS")) return;
+  if (const char* runtime = std::getenv("XDG_RUNTIME_DIR"); runtime != nullptr && *runtime != '\0') {
+    if (::access((std::string(runtime) + "/bus").c_str(), F_OK) == 0) return;
+  }
+  setenv("DBUS_SESSION_BUS_ADDRESS", "disabled:", 1);
 }
 
 std::int64_t WallClockNs() {
@@ -168,6 +184,8 @@ int KitStart() {
   s.closed = false;
   auto fail = [&s](const char* what) {
     s.startError = kitsdl::OneLine(what);
+    kitsdl::StopPrefetch();
+    kitsdl::StopSound();
     kitsdl::StopText();
     kitsdl::CloseWindow(s);
     SDL_Quit();
@@ -176,6 +194,9 @@ int KitStart() {
 
   // The game paces its own frames, so presenting must never wait for vsync.
   SDL_SetHint(SDL_HINT_RENDER_VSYNC, "0");
+  // A frame's copies go to the renderer together at KitFlip, even when a
+  // renderer was named in SDL_RENDER_DRIVER (SDL then stops batching).
+  SDL_SetHint(SDL_HINT_RENDER_BATCHING, "1");
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
   // KitMouseButtons reports every press, so the click that also brings the
   // window into focus counts like any other.
@@ -184,6 +205,7 @@ int KitStart() {
     SDL_SetError("neither DISPLAY nor WAYLAND_DISPLAY is set");
     return fail("cannot open the display");
   }
+  kitsdl::NoSessionBusToLaunch();
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
     std::string what = "cannot open the display";
     if (const char* display = std::getenv("DISPLAY"); display != nullptr && *display != '\0') {
@@ -199,6 +221,10 @@ int KitStart() {
     return fail("cannot draw text");
   }
 
+  // Before the window, so that the workers decode the hinted sounds (for the
+  // mixer's format) while it opens. Without a sound device the game runs silent.
+  kitsdl::AllowSoundDecodes(kitsdl::StartSound());
+
   Uint32 flags = SDL_WINDOW_HIDDEN;
   if (s.resizable) flags |= SDL_WINDOW_RESIZABLE;
   if (!s.windowed) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
@@ -211,8 +237,6 @@ int KitStart() {
   if (s.renderer == nullptr) return fail("cannot draw into the window");
   SDL_RenderSetLogicalSize(s.renderer, s.logicalWidth, s.logicalHeight);
 
-  kitsdl::StartSound();  // without a sound device the game runs silent
-
   SDL_StopTextInput();
   SDL_ShowCursor(s.cursorShown ? SDL_ENABLE : SDL_DISABLE);
   s.blendMode = 0;
@@ -224,6 +248,8 @@ int KitStart() {
   SDL_RenderPresent(s.renderer);
   s.windowShownNs = kitsdl::WallClockNs();
   s.firstFlipNs = 0;
+  s.lastFlipNs = 0;
+  s.clearPending = false;
   s.started = true;
   return 0;
 }
@@ -251,6 +277,7 @@ std::string_view KitStartError() { return State().startError; }
 int KitShutdown() {
   kitsdl::KitState& s = State();
   if (!s.started) return 0;
+  kitsdl::StopPrefetch();
   kitsdl::ReleaseImages();
   kitsdl::StopText();
   kitsdl::StopSound();
@@ -287,15 +314,20 @@ int KitSetDrawTarget(int code) {
 int KitClearScreen() {
   kitsdl::KitState& s = State();
   if (s.renderer == nullptr) return -1;
-  SDL_SetRenderDrawColor(s.renderer, 0, 0, 0, 255);
-  return SDL_RenderClear(s.renderer) == 0 ? 0 : -1;
+  s.clearPending = true;  // see CarryOutClear
+  return 0;
 }
 
 int KitFlip() {
   kitsdl::KitState& s = State();
   if (s.renderer == nullptr) return -1;
+  kitsdl::CarryOutClear();
   SDL_RenderPresent(s.renderer);
-  if (s.firstFlipNs == 0) s.firstFlipNs = kitsdl::WallClockNs();
+  s.lastFlipNs = kitsdl::WallClockNs();
+  if (s.firstFlipNs == 0) s.firstFlipNs = s.lastFlipNs;
+  s.lastFrameDraws = s.frameDraws;
+  s.lastFrameRects = s.frameRects;
+  s.frameDraws = 0;
   s.flips += 1;
   return 0;
 }

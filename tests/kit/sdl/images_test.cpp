@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <limits>
+#include <utility>
 #include <vector>
 
 #include "kit/kit.h"
@@ -138,6 +140,117 @@ TEST_F(ImageTest, BlendAndBrightnessApplyToTheDrawsThatFollow) {
   ExpectColour(PixelAt(9, 1), 0xFF0000, "no blending");
   ExpectColour(PixelAt(1, 9), 0x64C800, "brightness 128, 255, 0");
   ExpectColour(PixelAt(9, 9), 0xC8C8C8, "full brightness");
+}
+
+// The clear at the start of a frame waits for the first draw; it is left out
+// only when that draw paints every pixel itself. A wrongly left-out clear
+// shows here as the white that was there before it.
+TEST_F(ImageTest, ClearIsLeftOutOnlyUnderAPictureThatHidesEveryPixel) {
+  std::vector<std::uint32_t> red(800 * 600, 0xFF0000FF), holed = red;
+  holed.back() = 0xFF000000;  // the bottom right pixel is transparent
+  ASSERT_TRUE(kittest::WritePng(dir.Path("red.png"), 800, 600, red));
+  ASSERT_TRUE(kittest::WritePng(dir.Path("holed.png"), 800, 600, holed));
+  ASSERT_TRUE(kittest::WritePng(dir.Path("narrow.png"), 799, 600, std::vector<std::uint32_t>(799 * 600, 0xFF0000FF)));
+  ASSERT_TRUE(kittest::WriteSolidPng(dir.Path("white.png"), 800, 600, 0xFFFFFFFF));
+  int redImage = KitLoadImage(dir.Path("red.png"), 0);
+  int holedImage = KitLoadImage(dir.Path("holed.png"), 0);
+  int narrowImage = KitLoadImage(dir.Path("narrow.png"), 0);
+  int white = KitLoadImage(dir.Path("white.png"), 0);
+  ASSERT_GE(narrowImage, 0);
+  struct ClearCase {
+    const char* what;
+    int image, x, transparent, blend, bright;
+    std::uint32_t topLeft, bottomRight;
+  };
+  constexpr std::uint32_t kRed = 0xFF0000, kBlack = 0;
+  const ClearCase kCases[] = {
+      {"opaque over everything", redImage, 0, 1, 0, 255, kRed, kRed},
+      {"opaque, darkened", redImage, 0, 1, 0, 128, 0x800000, 0x800000},
+      {"one transparent pixel, blended", holedImage, 0, 1, 0, 255, kRed, kBlack},
+      {"one transparent pixel, alpha ignored", holedImage, 0, 0, 0, 255, kRed, kRed},
+      {"one column short", narrowImage, 0, 1, 0, 255, kRed, kBlack},
+      {"one pixel to the right", redImage, 1, 1, 0, 255, kBlack, kRed},
+      {"half alpha", redImage, 0, 1, 1, 255, 0x800000, 0x800000},
+      {"nothing drawn", -1, 0, 1, 0, 255, kBlack, kBlack},
+  };
+  for (const ClearCase& c : kCases) {
+    KitSetBlend(0, 0);
+    KitSetBright(255, 255, 255);
+    ASSERT_EQ(KitDrawImage(0, 0, white, 0), 0);
+    ASSERT_EQ(KitClearScreen(), 0);
+    KitSetBlend(c.blend, 128);
+    KitSetBright(c.bright, c.bright, c.bright);
+    if (c.image >= 0) {
+      ASSERT_EQ(KitDrawImage(c.x, 0, c.image, c.transparent), 0) << c.what;
+    }
+    ExpectColour(PixelAt(0, 0), c.topLeft, c.what);
+    ExpectColour(PixelAt(799, 599), c.bottomRight, c.what);
+  }
+}
+
+// An opaque picture is copied without blending: the player sees exactly its
+// pixels over any background, as when it was blended.
+TEST_F(ImageTest, OpaquePicturesShowTheirOwnPixelsOverAnything) {
+  std::vector<std::uint32_t> pixels(16 * 16);
+  for (std::size_t i = 0; i < pixels.size(); ++i) pixels[i] = static_cast<std::uint32_t>(i * 2654435761u) | 0xFF;
+  ASSERT_TRUE(kittest::WritePng(dir.Path("many.png"), 16, 16, pixels));
+  int many = KitLoadImage(dir.Path("many.png"), 0);
+  WhiteBackground();
+  ASSERT_EQ(KitDrawImage(0, 0, many, 1), 0);
+  ASSERT_EQ(KitDrawImage(20, 0, many, 1), 0);
+  std::vector<std::uint32_t> overWhite, overBlack;
+  ASSERT_TRUE(kitsdl::testing::ReadPixels(0, 0, 16, 16, overWhite));
+  ASSERT_TRUE(kitsdl::testing::ReadPixels(20, 0, 16, 16, overBlack));
+  for (std::size_t i = 0; i < pixels.size(); ++i) {
+    EXPECT_EQ(overWhite[i], pixels[i] >> 8) << "pixel " << i;
+    EXPECT_EQ(overBlack[i], pixels[i] >> 8) << "pixel " << i;
+  }
+}
+
+// A draw wholly outside the drawing space is left out and succeeds, however
+// far out it lies; one partly inside still draws. The benchmark's record of
+// a frame's draws holds only what was drawn.
+TEST_F(ImageTest, PicturesOutsideTheDrawingSpaceAreLeftOut) {
+  ASSERT_TRUE(kittest::WriteSolidPng(dir.Path("p.png"), 10, 10, 0x00FF00FF));
+  int p = KitLoadImage(dir.Path("p.png"), 0);
+  ASSERT_EQ(KitFlip(), 0);
+  constexpr int kMax = std::numeric_limits<int>::max(), kMin = std::numeric_limits<int>::min();
+  for (auto [x, y] : {std::pair{800, 0}, {0, 600}, {-10, 0}, {0, -10}, {kMax, kMax}, {kMin, kMin}, {kMin, 0}}) {
+    EXPECT_EQ(KitDrawImage(x, y, p, 1), 0) << x << "," << y;
+  }
+  ASSERT_EQ(KitDrawImage(-9, 595, p, 1), 0);
+  EXPECT_EQ(PixelAt(0, 599), 0x00FF00u) << "the corner of a picture mostly outside";
+  ASSERT_EQ(KitFlip(), 0);
+  kitsdl::testing::FrameDraws draws = kitsdl::testing::LastFrameDraws();
+  ASSERT_EQ(draws.count, 1);
+  EXPECT_EQ(draws.rects[0].x, -9);
+  EXPECT_EQ(draws.rects[0].y, 595);
+  EXPECT_EQ(draws.rects[0].width, 10);
+  EXPECT_EQ(draws.rects[0].height, 10);
+}
+
+// Pictures are filtered only while the window scales them: at its own size a
+// copy shows the same pixels either way, and an unfiltered one costs less.
+// A picture whose filter changes between draws leaves the others right.
+TEST_F(ImageTest, PicturesAreSmoothedOnlyInAScaledWindow) {
+  ASSERT_TRUE(kittest::WriteSolidPng(dir.Path("red.png"), 8, 8, 0xFF0000FF));
+  ASSERT_TRUE(kittest::WriteSolidPng(dir.Path("green.png"), 8, 8, 0x00FF00FF));
+  int red = KitLoadImage(dir.Path("red.png"), 0);
+  int green = KitLoadImage(dir.Path("green.png"), 0);
+  ASSERT_EQ(KitDrawImage(0, 0, red, 1), 0);
+  EXPECT_FALSE(kitsdl::testing::ImageSmoothed(red));
+  ASSERT_EQ(KitSetScreenMode(400, 300, 32, 60), 0);  // the window now shows it twice as large
+  ASSERT_EQ(KitDrawImage(0, 0, red, 1), 0);
+  EXPECT_TRUE(kitsdl::testing::ImageSmoothed(red));
+  ASSERT_EQ(KitSetScreenMode(800, 600, 32, 60), 0);
+  ASSERT_EQ(KitFlip(), 0);
+  ASSERT_EQ(KitDrawImage(0, 0, green, 1), 0);
+  EXPECT_EQ(PixelAt(0, 0), 0x00FF00u);
+  ASSERT_EQ(KitDrawImage(20, 0, green, 1), 0);
+  ASSERT_EQ(KitDrawImage(10, 0, red, 1), 0);  // its filter changes
+  EXPECT_FALSE(kitsdl::testing::ImageSmoothed(red));
+  EXPECT_EQ(PixelAt(10, 0), 0xFF0000u);
+  EXPECT_EQ(PixelAt(20, 0), 0x00FF00u) << "the picture drawn before a change of filter";
 }
 
 TEST_F(ImageTest, ShownFileLeavesNoHandle) {

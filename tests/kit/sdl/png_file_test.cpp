@@ -28,6 +28,33 @@ TEST(DecodePngFile, GivesStraightRgbaRowByRow) {
   }
 }
 
+// The kit copies opaque pictures without blending, so one pixel with alpha
+// anywhere must make a picture count as not opaque.
+TEST(DecodePngFile, TellsWhetherEveryPixelIsOpaque) {
+  kittest::TempDir dir;
+  struct OpacityCase {
+    const char* what;
+    std::size_t pixel;  // the one pixel given alpha, or past the end for none
+    std::uint32_t alpha;
+    bool opaque;
+  };
+  constexpr std::size_t kNone = 99;
+  constexpr OpacityCase kCases[] = {
+      {"every pixel opaque", kNone, 0, true},
+      {"first pixel clear", 0, 0x00, false},
+      {"last pixel of the first row nearly opaque", 4, 0xFE, false},
+      {"last pixel clear", 24, 0x00, false},
+  };
+  for (const OpacityCase& c : kCases) {
+    std::vector<std::uint32_t> pixels(5 * 5, 0x336699FF);
+    if (c.pixel < pixels.size()) pixels[c.pixel] = 0x33669900 | c.alpha;
+    ASSERT_TRUE(kittest::WritePng(dir.Path("p.png"), 5, 5, pixels));
+    kitsdl::RgbaPicture picture;
+    ASSERT_TRUE(kitsdl::DecodePngFile(dir.Path("p.png"), picture)) << c.what;
+    EXPECT_EQ(picture.opaque, c.opaque) << c.what;
+  }
+}
+
 TEST(DecodePngFile, RejectsWhatIsNotAPng) {
   kittest::TempDir dir;
   ASSERT_TRUE(kittest::WriteBytes(dir.Path("text.png"), "this is not a picture"));
