@@ -24,7 +24,12 @@ constexpr int kLargestHeapBlock = 32 << 20;
 constexpr int kPictureRoom = 256 << 20;
 constexpr std::uintptr_t kHugePage = 2u << 20;
 
+}  // namespace
+
 void PrepareHeap() {
+  static bool prepared = false;
+  if (prepared) return;
+  prepared = true;
   mallopt(M_ARENA_MAX, 1);
   mallopt(M_MMAP_THRESHOLD, kLargestHeapBlock);
   mallopt(M_TRIM_THRESHOLD, 2 * kPictureRoom);
@@ -45,16 +50,11 @@ void PrepareHeap() {
   mallopt(M_TOP_PAD, 128 << 10);  // glibc's own
 }
 
-// Before main, so that the game's own first allocations (6 MiB of scenes) land
-// in the prepared heap as well, and before any thread has a heap of its own.
-[[maybe_unused]] const bool preparedAtStart = (PrepareHeap(), true);
-
-}  // namespace
-
 void ReleaseSpareHeap() { malloc_trim(0); }
 
 #else
 
+void PrepareHeap() {}
 void ReleaseSpareHeap() {}
 
 #endif

@@ -131,7 +131,10 @@ void QueueFile(FileKind kind, const std::string& path) {
   std::lock_guard lock(pool.mutex);
   if (kind == FileKind::Sound && pool.sounds == SoundGate::NoMixer) return;
   pool.jobs.push_back({kind, path, JobState::Queued, {}});
-  if (pool.workers.empty()) StartWorkers(pool);
+  if (pool.workers.empty()) {
+    PrepareHeap();
+    StartWorkers(pool);
+  }
   pool.changed.notify_all();
 }
 
