@@ -15,8 +15,6 @@
 //       by alpha, as any SDL program would draw a background and small sprites.
 
 #include <SDL.h>
-#include <sys/resource.h>
-#include <time.h>
 
 #include <chrono>
 #include <cstdint>
@@ -26,24 +24,18 @@
 #include <thread>
 #include <vector>
 
+#include "measure.h"
+
 namespace {
+
+using bench::Clock;
+using bench::CpuMs;
+using bench::Ms;
+using bench::RealtimeNs;
 
 constexpr int kWidth = 800;
 constexpr int kHeight = 600;
 constexpr int kFramePeriodMs = 17;
-
-std::int64_t RealtimeNs() {
-  timespec t{};
-  clock_gettime(CLOCK_REALTIME, &t);
-  return static_cast<std::int64_t>(t.tv_sec) * 1'000'000'000 + t.tv_nsec;
-}
-
-double CpuMs() {
-  rusage usage{};
-  getrusage(RUSAGE_SELF, &usage);
-  auto ms = [](const timeval& t) { return t.tv_sec * 1000.0 + t.tv_usec / 1000.0; };
-  return ms(usage.ru_utime) + ms(usage.ru_stime);
-}
 
 struct Window {
   SDL_Window* window = nullptr;
@@ -154,10 +146,9 @@ int Cpu(int frames, int count, char** rects) {
   };
   for (int i = 0; i < 30; ++i) frame();  // the renderer's first frames build its shaders
   double cpu = CpuMs();
-  auto wall = std::chrono::steady_clock::now();
+  Clock::time_point wall = Clock::now();
   for (int i = 0; i < frames; ++i) frame();
-  double wallMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - wall).count();
-  std::printf("cpu_share %.4f\n", (CpuMs() - cpu) / wallMs);
+  std::printf("cpu_share %.4f\n", (CpuMs() - cpu) / Ms(Clock::now() - wall));
   SDL_Quit();
   return 0;
 }

@@ -16,8 +16,6 @@
 //     6. CPU use of the display-mode question left waiting, beside the title screen.
 
 #include <SDL.h>
-#include <sys/resource.h>
-#include <time.h>
 
 #include <algorithm>
 #include <atomic>
@@ -37,28 +35,16 @@
 #include "kit/sdl/testing_hooks.h"
 #include "support/files.h"
 #include "support/alloc_counter.h"
+#include "measure.h"
 
 namespace {
 
+using bench::Clock;
+using bench::CpuMs;
+using bench::Ms;
+using bench::RealtimeNs;
+
 namespace fs = std::filesystem;
-using Clock = std::chrono::steady_clock;
-
-double Ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
-
-std::int64_t RealtimeNs() {
-  timespec t{};
-  clock_gettime(CLOCK_REALTIME, &t);
-  return static_cast<std::int64_t>(t.tv_sec) * 1'000'000'000 + t.tv_nsec;
-}
-
-// CPU time of the whole process (every thread, the renderer's included).
-double CpuMs() {
-  rusage usage{};
-  getrusage(RUSAGE_SELF, &usage);
-  auto ms = [](const timeval& t) { return t.tv_sec * 1000.0 + t.tv_usec / 1000.0; };
-  return ms(usage.ru_utime) + ms(usage.ru_stime);
-}
-
 double Percentile(std::vector<double> values, double p) {
   if (values.empty()) return 0;
   std::sort(values.begin(), values.end());

@@ -11,9 +11,6 @@
 //
 // Runs in the current folder, which holds data/ (run_bench.sh prepares one).
 
-#include <sys/resource.h>
-#include <time.h>
-
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
@@ -24,26 +21,14 @@
 #include "app/program.h"
 #include "kit/kit.h"
 #include "kit/sdl/testing_hooks.h"
+#include "measure.h"
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
-double Ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
-
-std::int64_t RealtimeNs() {
-  timespec t{};
-  clock_gettime(CLOCK_REALTIME, &t);
-  return static_cast<std::int64_t>(t.tv_sec) * 1'000'000'000 + t.tv_nsec;
-}
-
-// CPU time of the whole process (every thread, the renderer's included).
-double CpuMs() {
-  rusage usage{};
-  getrusage(RUSAGE_SELF, &usage);
-  auto ms = [](const timeval& t) { return t.tv_sec * 1000.0 + t.tv_usec / 1000.0; };
-  return ms(usage.ru_utime) + ms(usage.ru_stime);
-}
+using bench::Clock;
+using bench::CpuMs;
+using bench::Ms;
+using bench::RealtimeNs;
 
 // The title screen as the player first sees it, after the frames that build
 // the renderer's shaders and rasterise the labels.
