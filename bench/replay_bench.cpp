@@ -28,10 +28,10 @@
 #include "assets/manifest.h"
 #include "engine/readings.h"
 #include "engine/scene_stack.h"
-#include "game/replays.h"
+#include "screens/replay_viewer.h"
 #include "kit/fake/fake_kit.h"
 #include "records/replay_file.h"
-#include "screens/prestart.h"
+#include "game/game_frame.h"
 
 namespace {
 
@@ -100,7 +100,7 @@ void BM_BusyEndlessReplay(benchmark::State& state) {
     BuildBenchGame();
     fake::Kit& kit = fake::Get();
     HideScene(SceneOf(SceneId::Title));
-    StartGame(SceneOf(SceneId::Prestart), GameMode::Endless);
+    StartGame(GameMode::Endless);
     int frame = 0;
     for (; frame < 200000 && SceneOf(SceneId::Zelvora).active == 1; ++frame) {
       bool shooting = frame < kShootingFrames;

@@ -28,7 +28,7 @@
 #include <thread>
 #include <vector>
 
-#include "app/app_state.h"
+#include "state/game_app.h"
 #include "app/program.h"
 #include "kit/kit.h"
 #include "kit/sdl/png_file.h"

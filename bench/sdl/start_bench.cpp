@@ -17,7 +17,7 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "app/app_state.h"
+#include "state/game_app.h"
 #include "app/program.h"
 #include "kit/kit.h"
 #include "kit/sdl/testing_hooks.h"

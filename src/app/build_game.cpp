@@ -3,18 +3,21 @@
 #include <string_view>
 
 #include "assets/manifest.h"
-#include "audio/overlays.h"
 #include "audio/sound_scenes.h"
 #include "game/field.h"
+#include "game/game_frame.h"
 #include "game/hud.h"
+#include "records/achievements.h"
 #include "records/save_record.h"
 #include "screens/achievement_screen.h"
+#include "screens/config_screen.h"
+#include "screens/overlays.h"
 #include "screens/pause.h"
 #include "screens/prestart.h"
 #include "screens/ranking.h"
 #include "screens/shop.h"
 #include "screens/title.h"
-#include "settings/config_screen.h"
+#include "settings/config.h"
 
 namespace {
 
@@ -93,6 +96,10 @@ void BuildGame(GameApp& game) {
   for (int i = 0; i < kSceneCount; ++i) RegisterScene(game.sceneStack, kCatalogue[i].name, game.scenes[i]);
 
   LoadSaveRecord();
+  // A second time now that every sound is loaded, so each gets its volume.
+  ApplyConfig();
+  BuildAchievementPages();
+  SetGameEndHandler(ShowGameResult);
 
   for (const Builder& builder : kBuilders) builder.build(game[builder.scene]);
 

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "app/player_folder.h"
 #include "app/program.h"
 
 #ifndef ZELVORA_VERSION

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "app/data_paths.h"
+#include "base/data_paths.h"
 
 struct CommandLine {
   enum class Request { Play, Version, Help, Misuse, WatchReplay, VerifyReplay };

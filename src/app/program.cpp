@@ -4,14 +4,23 @@
 #include <utility>
 
 #include "app/build_game.h"
-#include "app/data_paths.h"
 #include "assets/manifest.h"
-#include "game/replays.h"
+#include "base/data_paths.h"
 #include "kit/kit.h"
+#include "screens/config_screen.h"
+#include "screens/replay_viewer.h"
 #include "settings/config.h"
-#include "settings/config_screen.h"
+#include "state/game_app.h"
 
 namespace {
+
+// What the window-mode keys remember between frames; StartUp sets it afresh.
+struct ModeKeys {
+  std::uint8_t windowed = 1;  // the mode in force: 1 window, 0 full screen
+  bool latched = false;       // F11 or Alt+Enter is held after it switched the mode
+  bool altSeen = false;       // the last frame read an Alt key down
+};
+ModeKeys modeKeys;
 
 // Before BuildGame: font size 16 and the system pointer shown.
 constexpr int kStartFontSize = 16;
@@ -23,9 +32,9 @@ void RestoreDrawSettings(int fontSize, int showCursor) {
   KitShowCursor(showCursor);
 }
 
-void ChooseFullScreen(GameApp& app) {
+void ChooseFullScreen() {
   ChangeWindowMode(0);
-  app.windowed = 0;
+  modeKeys.windowed = 0;
   RestoreDrawSettings(kStartFontSize, 1);
 }
 
@@ -34,20 +43,20 @@ void ChooseFullScreen(GameApp& app) {
 // quick chord whose Alt is read in one frame and Enter in the next still
 // switches. Once the game is built the font size in force is the settings'
 // and the system pointer is hidden (FollowCursor shows it again over the bars).
-void HandleModeKeys(GameApp& app) {
+void HandleModeKeys() {
   bool alt = KitKeyDown(kKeyLeftAlt) == 1 || KitKeyDown(kKeyRightAlt) == 1;
-  bool altLately = alt || app.altSeen == 1;
-  app.altSeen = alt ? 1 : 0;
+  bool altLately = alt || modeKeys.altSeen;
+  modeKeys.altSeen = alt;
   bool pressed = KitKeyDown(kKeyF11) == 1 || (altLately && KitKeyDown(kKeyEnter) == 1);
   if (!pressed) {
-    app.modeKeyLatch = 0;
+    modeKeys.latched = false;
     return;
   }
-  if (app.modeKeyLatch == 1) return;
-  app.modeKeyLatch = 1;
-  std::uint8_t windowed = app.windowed == 1 ? 0 : 1;
+  if (modeKeys.latched) return;
+  modeKeys.latched = true;
+  std::uint8_t windowed = modeKeys.windowed == 1 ? 0 : 1;
   if (ChangeWindowMode(windowed) != 0) return;
-  app.windowed = windowed;
+  modeKeys.windowed = windowed;
   RestoreDrawSettings(TheConfig().fontSize, 0);
   StoreWindowed(windowed);
   WindowModeSwitched(windowed);
@@ -68,6 +77,7 @@ bool InItem(const PromptItem& item, int width, int mx, int my) {
 
 void RunModePrompt(GameApp& app) {
   Config& config = TheConfig();
+  bool latched = false;  // the left button is held since the last press
   while (app.quitRequested == 0 && KitPumpMessages() == 0) {
     std::int32_t start = KitNowMs();
     if (KitKeyDown(kKeyEscape)) app.quitRequested = 1;
@@ -84,18 +94,18 @@ void RunModePrompt(GameApp& app) {
 
     bool leftDown = (KitMouseButtons() & kMouseLeft) != 0;
     bool chosen = false;
-    if (app.promptLatch == 0 && leftDown) {
-      app.promptLatch = 1;
+    if (!latched && leftDown) {
+      latched = true;
       if (overWindow) {
         config.windowed = 1;
         chosen = true;
       } else if (overFull) {
-        ChooseFullScreen(app);
+        ChooseFullScreen();
         config.windowed = 0;
         chosen = true;
       }
-    } else if (app.promptLatch == 1 && !leftDown) {
-      app.promptLatch = 0;
+    } else if (latched && !leftDown) {
+      latched = false;
     }
     KitFlip();
     if (chosen) return;
@@ -110,7 +120,7 @@ int StartUp(GameApp& app) {
   KitSetLogging(0);
   KitSetScreenMode(800, 600, 32, 60);
   ChangeWindowMode(1);
-  app.windowed = 1;
+  modeKeys = ModeKeys{};
   KitAllowWindowResize(1, 1);
   // The pictures and sounds decode on the other cores while the window opens.
   KitPrefetchImage(ReadOnlyPath(kLoadingPicture));
@@ -123,7 +133,7 @@ int StartUp(GameApp& app) {
   if (config.showModePrompt == 1) {
     RunModePrompt(app);
   } else if (config.windowed == 0) {
-    ChooseFullScreen(app);
+    ChooseFullScreen();
   }
 
   KitClearScreen();
@@ -154,7 +164,7 @@ bool RunFrame(GameApp& app) {
   if (KitPumpMessages() != 0) return false;
   std::int32_t start = KitNowMs();
   if (KitKeyDown(kKeyEscape)) app.quitRequested = 1;
-  HandleModeKeys(app);
+  HandleModeKeys();
   // Drawing advances animations the rules can see, so a fast replay draws every game frame.
   int gameFrames = StepViewer();
   for (int i = 0; i < gameFrames; ++i) {
@@ -218,10 +228,11 @@ int VerifyReplay(std::string_view path) {
   ReplayHeader header = replay.header;
   WatchOutcome outcome = PlayReplayToEnd(app, std::move(replay));
   const Zelvora& game = Game();
-  constexpr const char* kModeNames[] = {"NORMAL", "HARD", "ENDLESS"};
-  std::printf("mode %s score %d chain %d frames %u%s\n", kModeNames[static_cast<int>(header.mode)], game.score,
-              game.bestChain, outcome.frames, outcome.finished && !outcome.diverged ? "" : " (diverged)");
-  std::printf("file mode %s score %d chain %d frames %u\n", kModeNames[static_cast<int>(header.mode)], header.score,
+  const std::string_view mode = NamesOf(header.mode).name;
+  const int modeLength = static_cast<int>(mode.size());
+  std::printf("mode %.*s score %d chain %d frames %u%s\n", modeLength, mode.data(), game.score, game.bestChain,
+              outcome.frames, outcome.finished && !outcome.diverged ? "" : " (diverged)");
+  std::printf("file mode %.*s score %d chain %d frames %u\n", modeLength, mode.data(), header.score,
               header.bestChain, header.frames);
   KitShutdown();
   bool same = outcome.finished && !outcome.diverged && game.mode == header.mode && game.score == header.score &&

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "game/replays.h"
+#include "screens/replay_viewer.h"
 
 struct GameApp;
 

@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "app/data_paths.h"
+#include "base/data_paths.h"
 #include "kit/kit.h"
 
 Asset NullAsset;

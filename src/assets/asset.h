@@ -10,7 +10,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "engine/text.h"
+#include "base/text.h"
 
 enum class AssetKind : std::int32_t {
   Empty = -1,

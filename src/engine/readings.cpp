@@ -1,5 +1,7 @@
 #include "engine/readings.h"
 
+#include <initializer_list>
+
 #include "kit/kit.h"
 
 namespace {
@@ -74,21 +76,33 @@ std::uint32_t TakeVarint() {
   return 0;
 }
 
+// Recording: appends one reading, its kind and then its values.
+void Record(ReadingKind kind, std::initializer_list<std::uint32_t> values) {
+  std::vector<std::uint8_t>& stream = State().stream;
+  stream.push_back(static_cast<std::uint8_t>(kind));
+  for (std::uint32_t value : values) PutVarint(stream, value);
+}
+
+// Playback: takes the next reading, which must be of this kind, with its
+// values. False once the playback has diverged; the values are then unusable.
+bool Replay(ReadingKind kind, std::span<std::uint32_t> values) {
+  if (!Expect(kind)) return false;
+  for (std::uint32_t& value : values) value = TakeVarint();
+  return !State().diverged;
+}
+
 }  // namespace
 
 std::int32_t ReadClockMs() {
   Readings& r = State();
   if (Playing()) {
-    if (Expect(ReadingKind::Clock)) {
-      std::int32_t now = Plus(r.clock, TakeVarint()) & 0x7FFFFFFF;
-      if (!r.diverged) r.clock = now;
-    }
+    std::uint32_t delta = 0;
+    if (Replay(ReadingKind::Clock, {&delta, 1})) r.clock = Plus(r.clock, delta) & 0x7FFFFFFF;
     return r.clock;
   }
   std::int32_t now = KitNowMs();
   if (Recording()) {
-    r.stream.push_back(static_cast<std::uint8_t>(ReadingKind::Clock));
-    PutVarint(r.stream, Delta(r.clock, now));
+    Record(ReadingKind::Clock, {Delta(r.clock, now)});
     r.clock = now;
   }
   return now;
@@ -97,13 +111,10 @@ std::int32_t ReadClockMs() {
 void ReadMousePosition(int& x, int& y) {
   Readings& r = State();
   if (Playing()) {
-    if (Expect(ReadingKind::Pointer)) {
-      std::int32_t px = Plus(r.pointerX, TakeVarint());
-      std::int32_t py = Plus(r.pointerY, TakeVarint());
-      if (!r.diverged) {
-        r.pointerX = px;
-        r.pointerY = py;
-      }
+    std::uint32_t deltas[2] = {};
+    if (Replay(ReadingKind::Pointer, deltas)) {
+      r.pointerX = Plus(r.pointerX, deltas[0]);
+      r.pointerY = Plus(r.pointerY, deltas[1]);
     }
     x = r.pointerX;
     y = r.pointerY;
@@ -111,98 +122,82 @@ void ReadMousePosition(int& x, int& y) {
   }
   KitMousePosition(x, y);
   if (Recording()) {
-    r.stream.push_back(static_cast<std::uint8_t>(ReadingKind::Pointer));
-    PutVarint(r.stream, Delta(r.pointerX, x));
-    PutVarint(r.stream, Delta(r.pointerY, y));
+    Record(ReadingKind::Pointer, {Delta(r.pointerX, x), Delta(r.pointerY, y)});
     r.pointerX = x;
     r.pointerY = y;
   }
 }
 
 int ReadMouseButtons() {
-  Readings& r = State();
   if (Playing()) {
-    if (!Expect(ReadingKind::Buttons)) return 0;
-    std::uint32_t bits = TakeVarint();
-    return r.diverged ? 0 : static_cast<int>(bits & 0xFFFF);
+    std::uint32_t bits = 0;
+    return Replay(ReadingKind::Buttons, {&bits, 1}) ? static_cast<int>(bits & 0xFFFF) : 0;
   }
   int buttons = KitMouseButtons();
-  if (Recording()) {
-    r.stream.push_back(static_cast<std::uint8_t>(ReadingKind::Buttons));
-    PutVarint(r.stream, static_cast<std::uint32_t>(buttons) & 0xFFFF);
-  }
+  if (Recording()) Record(ReadingKind::Buttons, {static_cast<std::uint32_t>(buttons) & 0xFFFF});
   return buttons;
 }
 
 int ReadKeyDown(int scanCode) {
-  Readings& r = State();
   auto code = static_cast<std::uint32_t>(scanCode) & 0x7FFFFFFFu;
   if (Playing()) {
-    if (!Expect(ReadingKind::Key)) return 0;
-    std::uint32_t value = TakeVarint();
+    std::uint32_t value = 0;
+    if (!Replay(ReadingKind::Key, {&value, 1})) return 0;
     // Asking for another key than the recorded one is a divergence too.
-    if (!r.diverged && value >> 1 != code) r.diverged = true;
-    return r.diverged ? 0 : static_cast<int>(value & 1);
+    if (value >> 1 != code) {
+      State().diverged = true;
+      return 0;
+    }
+    return static_cast<int>(value & 1);
   }
   int down = KitKeyDown(scanCode) != 0 ? 1 : 0;
-  if (Recording()) {
-    r.stream.push_back(static_cast<std::uint8_t>(ReadingKind::Key));
-    PutVarint(r.stream, (code << 1) | static_cast<std::uint32_t>(down));
-  }
+  if (Recording()) Record(ReadingKind::Key, {(code << 1) | static_cast<std::uint32_t>(down)});
   return down;
 }
 
 int ReadFocusLost() {
-  Readings& r = State();
   if (Playing()) {
-    if (!Expect(ReadingKind::Focus)) return 0;
-    std::uint32_t value = TakeVarint();
-    return r.diverged ? 0 : static_cast<int>(value & 1);
+    std::uint32_t lost = 0;
+    return Replay(ReadingKind::Focus, {&lost, 1}) ? static_cast<int>(lost & 1) : 0;
   }
   int lost = KitFocusLost() != 0 ? 1 : 0;
-  if (Recording()) {
-    r.stream.push_back(static_cast<std::uint8_t>(ReadingKind::Focus));
-    PutVarint(r.stream, static_cast<std::uint32_t>(lost));
-  }
+  if (Recording()) Record(ReadingKind::Focus, {static_cast<std::uint32_t>(lost)});
   return lost;
 }
 
 int ReadRandom(int n) {
-  Readings& r = State();
   if (Playing()) {
-    if (!Expect(ReadingKind::Random)) return 0;
-    std::uint32_t range = TakeVarint();
-    std::uint32_t value = TakeVarint();
+    std::uint32_t values[2] = {};  // range, value
+    if (!Replay(ReadingKind::Random, values)) return 0;
     // A value outside 0..n could index past a table; it can only come from a damaged stream.
-    if (!r.diverged && (range != static_cast<std::uint32_t>(n) || n < 0 || value > range)) r.diverged = true;
-    return r.diverged ? 0 : static_cast<int>(value);
+    if (values[0] != static_cast<std::uint32_t>(n) || n < 0 || values[1] > values[0]) {
+      State().diverged = true;
+      return 0;
+    }
+    return static_cast<int>(values[1]);
   }
   int value = KitRandom(n);
-  if (Recording()) {
-    r.stream.push_back(static_cast<std::uint8_t>(ReadingKind::Random));
-    PutVarint(r.stream, static_cast<std::uint32_t>(n));
-    PutVarint(r.stream, static_cast<std::uint32_t>(value));
-  }
+  if (Recording()) Record(ReadingKind::Random, {static_cast<std::uint32_t>(n), static_cast<std::uint32_t>(value)});
   return value;
 }
 
+// The first frame's two latches are written as varints, the form they are read back in.
 void MarkFrame(std::uint8_t& leftLatch, std::uint8_t& rightLatch) {
   Readings& r = State();
   if (Recording()) {
-    r.stream.push_back(static_cast<std::uint8_t>(ReadingKind::Frame));
     if (++r.frames == 1) {
-      r.stream.push_back(leftLatch);
-      r.stream.push_back(rightLatch);
+      Record(ReadingKind::Frame, {leftLatch, rightLatch});
+    } else {
+      Record(ReadingKind::Frame, {});
     }
   } else if (Playing() && Expect(ReadingKind::Frame)) {
-    if (++r.frames == 1) {
-      std::uint32_t left = TakeVarint();
-      std::uint32_t right = TakeVarint();
-      if (left > 1 || right > 1) r.diverged = true;
-      if (r.diverged) return;
-      leftLatch = static_cast<std::uint8_t>(left);
-      rightLatch = static_cast<std::uint8_t>(right);
-    }
+    if (++r.frames != 1) return;
+    std::uint32_t left = TakeVarint();
+    std::uint32_t right = TakeVarint();
+    if (left > 1 || right > 1) r.diverged = true;
+    if (r.diverged) return;
+    leftLatch = static_cast<std::uint8_t>(left);
+    rightLatch = static_cast<std::uint8_t>(right);
   }
 }
 
@@ -219,11 +214,6 @@ void StartRecording() {
   r.clock = 0;
   r.pointerX = r.pointerY = 0;
   r.stream.push_back(static_cast<std::uint8_t>(ReadingKind::Start));
-}
-
-void StopRecording() {
-  if (State().mode == ReadingMode::Recording) State().mode = ReadingMode::Live;
-  State().suspended = false;
 }
 
 const std::vector<std::uint8_t>& RecordedStream() { return State().stream; }

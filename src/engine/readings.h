@@ -52,8 +52,6 @@ ReadingMode CurrentReadingMode();
 
 // Starts a recording of a new game: the old buffer is cleared (its capacity kept).
 void StartRecording();
-// Ends the recording; the stream stays readable until the next start.
-void StopRecording();
 const std::vector<std::uint8_t>& RecordedStream();
 // Frame markers recorded so far.
 std::uint32_t RecordedFrames();
@@ -61,7 +59,8 @@ std::uint32_t RecordedFrames();
 // Starts playing back a copy of stream. Returns false, and stays live, when
 // the stream does not begin with a Start reading.
 bool StartPlayback(std::span<const std::uint8_t> stream);
-// Ends a playback (or a recording) and goes back to live reads.
+// Ends a recording or a playback and goes back to live reads. A recorded
+// stream stays readable until the next start.
 void StopReadings();
 bool PlaybackDiverged();
 // True when every reading of the stream was consumed.

@@ -15,7 +15,7 @@
 #include <string_view>
 
 #include "assets/asset.h"
-#include "engine/text.h"
+#include "base/text.h"
 #include "kit/kit.h"
 
 struct Scene;

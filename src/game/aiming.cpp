@@ -1,8 +1,9 @@
 #include "game/aiming.h"
 
-#include "app/app_state.h"
+#include "state/game_app.h"
 #include "audio/sound_scenes.h"
 #include "game/field.h"
+#include "game/scoring.h"
 #include "engine/readings.h"
 #include "kit/kit.h"
 
@@ -40,22 +41,22 @@ const Box* LockBoxOf(GameMode mode) {
 
 }  // namespace
 
-void Zelvora::UpdateLockOn() {
-  lockedPiece = -1;
-  headshotAim = 0;
-  if (timeLeft <= 0) return;
+void UpdateLockOn(Zelvora& game) {
+  game.lockedPiece = -1;
+  game.headshotAim = 0;
+  if (game.timeLeft <= 0) return;
   int mx = 0, my = 0;
   ReadMousePosition(mx, my);
   float px = static_cast<float>(mx);
   float py = static_cast<float>(my);
-  const Box* box = LockBoxOf(mode);
+  const Box* box = LockBoxOf(game.mode);
   if (box == nullptr) return;
   // The lowest index wins where boxes overlap, whatever lies on top in the picture.
   for (int k = 0; k < kPieceCount; ++k) {
-    const Piece& piece = pieces[k];
+    const Piece& piece = game.pieces[k];
     if (piece.active == 0 || !box->Holds(piece, px, py)) continue;
-    lockedPiece = k;
-    headshotAim = kHeadBox.Holds(piece, px, py) ? 1 : 0;
+    game.lockedPiece = k;
+    game.headshotAim = kHeadBox.Holds(piece, px, py) ? 1 : 0;
     return;
   }
 }
@@ -85,8 +86,7 @@ void ShowAimMarkers() {
 void ShootLocked(Scene&) {
   Zelvora& game = Game();
   if (game.lockedPiece == -1) return;
-  Piece& piece = game.pieces[game.lockedPiece];
-  piece.onHit(game, piece, game.startBonus);
+  HitPiece(game, game.pieces[game.lockedPiece]);
 }
 
 void FireBomb(Scene&) {
@@ -103,7 +103,7 @@ void FireBomb(Scene&) {
   bool wasFrozen = game.lockSeconds >= 1;
   // headshotAim is left as it is: the first colour or skull hit may score as a headshot.
   for (Piece& piece : game.pieces) {
-    if (piece.active == 1) piece.onHit(game, piece, game.startBonus);
+    if (piece.active == 1) HitPiece(game, piece);
   }
   if (wasFrozen) game.lockSeconds = 0;
 }

@@ -2,7 +2,11 @@
 // Lock-on markers and the two mouse buttons of the field.
 
 #include "engine/scene.h"
+#include "state/zelvora.h"
 
+// Locks on the lowest-numbered active piece under the pointer (its head box
+// marks a headshot aim), or on nothing once the time is up.
+void UpdateLockOn(Zelvora& game);
 void ShowAimMarkers();
 // ZELVORA's left click: hits the locked piece, if any.
 void ShootLocked(Scene& scene);

@@ -3,9 +3,10 @@
 #include <array>
 #include <string_view>
 
-#include "app/app_state.h"
+#include "state/game_app.h"
 #include "game/aiming.h"
 #include "game/game_frame.h"
+#include "game/scoring.h"
 #include "engine/readings.h"
 #include "kit/kit.h"
 
@@ -170,9 +171,9 @@ void BindPieceObject(int index) {
   InitObject(object, NumberToName(index).View(), FindImage(PictureOf(Game().pieces[index].kind)));
 }
 
-void Zelvora::MovePieces() {
-  if (lockSeconds > 0) return;
-  for (Piece& piece : pieces) {
+void MovePieces(Zelvora& game) {
+  if (game.lockSeconds > 0) return;
+  for (Piece& piece : game.pieces) {
     if (piece.active == 0) continue;
     piece.x += piece.vx;
     piece.y += piece.vy;
@@ -182,11 +183,11 @@ void Zelvora::MovePieces() {
 }
 
 // A piece past a side wall is not moved back inside; its reversed step brings it back.
-void Zelvora::CheckPieceBounds() {
-  if (lockSeconds > 0) return;
-  for (Piece& piece : pieces) {
+void CheckPieceBounds(Zelvora& game) {
+  if (game.lockSeconds > 0) return;
+  for (Piece& piece : game.pieces) {
     if (piece.active == 0) continue;
-    if (piece.y > 600.0f) piece.onFall(*this, piece);
+    if (piece.y > 600.0f) FallPiece(game, piece);
     if (piece.x < 0.0f || piece.x > 736.0f) piece.vx = -piece.vx;
   }
 }

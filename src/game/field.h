@@ -4,7 +4,7 @@
 #include <cstdint>
 
 #include "engine/scene.h"
-#include "game/zelvora.h"
+#include "state/zelvora.h"
 
 // Pool objects 0..49 of ZELVORA draw the pieces of the same index; these are the rest.
 inline constexpr int kBackPool = 51;
@@ -21,5 +21,10 @@ std::int32_t SpawnInterval(GameMode mode, std::int32_t level, int launcher);
 int TrySpawn(int launcher);
 // Shows piece `index` through pool object `index` of ZELVORA; -1 does nothing.
 void BindPieceObject(int index);
+// One frame of motion under gravity; nothing moves while the field is frozen.
+void MovePieces(Zelvora& game);
+// A piece below the field falls (FallPiece); one past a side wall turns back.
+// Nothing is checked while the field is frozen.
+void CheckPieceBounds(Zelvora& game);
 // Moves the ZELVORA objects of active pieces to them and hides the rest.
 void SyncPieceObjects();

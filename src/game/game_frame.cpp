@@ -2,17 +2,18 @@
 
 #include <algorithm>
 
-#include "app/app_state.h"
+#include "state/game_app.h"
 #include "audio/sound_scenes.h"
 #include "game/aiming.h"
+#include "game/clock.h"
 #include "game/field.h"
 #include "game/hud.h"
-#include "game/replays.h"
+#include "game/recorder.h"
 #include "engine/readings.h"
 #include "kit/kit.h"
 #include "records/progress.h"
 #include "records/save_record.h"
-#include "screens/ranking.h"
+#include "state/game_app.h"
 
 namespace {
 
@@ -27,9 +28,7 @@ struct LauncherStart {
 };
 constexpr LauncherStart kLauncherOrder[] = {{2, 0}, {3, 1}, {0, 2}, {1, 3}};
 
-// The scenes EndGame hides, in this order; EFFECT stays so running strips finish.
-constexpr SceneId kGameScenes[] = {SceneId::Zelvora, SceneId::ZelvoraInfo, SceneId::ZelvoraInfoChain,
-                                   SceneId::ZelvoraInfoHeadshot};
+GameEndHandler gameEndHandler = nullptr;
 
 // Puts the last picture of the field on screen at once: the frame's own drawing pass
 // has already run, and EndGame holds the screen still.
@@ -52,7 +51,7 @@ void GameFrame(Scene& scene) {
     return;
   }
 
-  game.TickClock();
+  TickClock(game);
 
   if (game.timeLeft == kAlarmSecond && game.alarmPlayed == 0) {
     PlaySoundEffect("alarm");
@@ -84,8 +83,8 @@ void GameFrame(Scene& scene) {
     return;
   }
 
-  game.MovePieces();
-  game.CheckPieceBounds();
+  MovePieces(game);
+  CheckPieceBounds(game);
   WriteScoreLabels();
 
   SceneObject& feverBack = scene.objectPool[kFeverBackPool];
@@ -98,7 +97,7 @@ void GameFrame(Scene& scene) {
 
   ShowLives();
   ShowPopups();
-  game.UpdateLockOn();
+  UpdateLockOn(game);
   ShowAimMarkers();
   SyncPieceObjects();
 }
@@ -116,35 +115,50 @@ void ShowFieldState() {
   SyncPieceObjects();
 }
 
+void StartGame(GameMode mode) {
+  PlaySoundEffect("btn_click");
+  Zelvora& game = Game();
+  BeginGameReadings();
+  game.BeginGame(mode);
+  ShowScene(SceneOf(SceneId::Zelvora));
+  ShowScene(SceneOf(SceneId::ZelvoraInfo));
+  ShowScene(SceneOf(SceneId::ZelvoraInfoChain));
+  ShowChainCounter(game.chain);
+  ShowScene(SceneOf(SceneId::ZelvoraInfoHeadshot));
+  ShowStreakCounter(game.headshotStreak);
+  ShowScene(SceneOf(SceneId::Effect));
+  ResetEffects();
+  ShowFieldState();
+  PlayMusic("pops1");
+}
+
 void EndGame() {
   Zelvora& game = Game();
   game.bestChain = std::max(game.bestChain, game.chain);
   game.bestStreak = std::max(game.bestStreak, game.headshotStreak);
   // A watched game changes nothing: no ranking entry, label, file or announcement.
-  bool watched = WatchingReplay();
-  FinishWatching();
+  GameResult result{game.mode, GameIsWatched(), {}};
   int place = 0;
   ProgressStats stats;
-  NewThings news;
-  if (!watched) {
-    int mode = static_cast<int>(game.mode);
-    if (mode >= 0 && mode <= 2) place = RankingPlace(TheSaveRecord().ranking[mode], game.score);
-    // The new state must be in place before the title labels, the files and the ranking read it.
-    news = RecordFinishedGame(game, stats);
+  if (!result.watched) {
+    if (IsMode(game.mode)) place = RankingPlace(TheSaveRecord().ranking[ModeIndex(game.mode)], game.score);
+    // The new state must be in place before the files and the screens read it.
+    result.news = RecordFinishedGame({game.mode, game.score, game.bestChain, game.bestStreak, game.bestHitScore},
+                                     stats);
   }
   KitWait(kStillPictureMs);
-  StopMusic("pops1");
-  StopMusic("fever");
-  for (SceneId id : kGameScenes) HideScene(SceneOf(id));
-  Scene& ranking = SceneOf(SceneId::Ranking);
-  ShowScene(ranking);
-  if (!watched) {
-    const SaveRecord& record = TheSaveRecord();
-    SetLabelText("highscore", Concat("HighScore:", record.highScore).View());
-    SetLabelText("highchain", Concat("HighCHAIN:", record.highChain).View());
+  LeaveGameScenes();
+  if (!result.watched) {
     WriteProgress(stats);
     StoreFinishedGame(game, place);
   }
-  FillRanking(ranking, game.mode);
-  AnnounceNewThings(news);
+  if (gameEndHandler != nullptr) gameEndHandler(result);
 }
+
+void LeaveGameScenes() {
+  StopMusic("pops1");
+  StopMusic("fever");
+  for (SceneId id : kGameScenes) HideScene(SceneOf(id));
+}
+
+void SetGameEndHandler(GameEndHandler handler) { gameEndHandler = handler; }

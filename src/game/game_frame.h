@@ -1,7 +1,14 @@
 #pragma once
-// One step of a running game, and the hand-over to the ranking at its end.
+// A game from its start to its end: the start, one step per frame, and the
+// hand-over to the screens above at its end.
 
+#include "base/modes.h"
 #include "engine/scene.h"
+#include "records/progress.h"
+
+// Begins a game of the mode and shows the game's scenes. The caller hides the
+// screen it was called from.
+void StartGame(GameMode mode);
 
 // ZELVORA's frame callback.
 void GameFrame(Scene& scene);
@@ -10,6 +17,20 @@ void GameFrame(Scene& scene);
 // visible; the game's start calls this so its first picture shows no stale
 // pieces or markers from the previous game.
 void ShowFieldState();
-// Runs in the frame the game ends: two still seconds, then the ranking. Both
-// progress files are written together, after the still picture.
+// Runs in the frame the game ends: two still seconds, then the game's scenes
+// are hidden, both progress files and the replay are written together (not
+// for a watched game) and the end handler is called.
 void EndGame();
+// Stops the game's music and hides the game's scenes; EFFECT stays so running
+// strips finish. The game record is left for the next start to reset.
+void LeaveGameScenes();
+
+// What the end of a game hands to the screens above it.
+struct GameResult {
+  GameMode mode = GameMode::Normal;
+  bool watched = false;  // a replay was watched: nothing was recorded or written
+  NewThings news;        // what a played game reached for the first time
+};
+using GameEndHandler = void (*)(const GameResult& result);
+// The builder sets it once; EndGame calls it last. Null: nothing is shown.
+void SetGameEndHandler(GameEndHandler handler);

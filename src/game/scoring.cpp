@@ -131,7 +131,7 @@ void ShowPopup(Piece& piece, std::string_view text, int x, int y) {
   piece.popupVisible = 1;
 }
 
-void HitPiece(Zelvora& fields, Piece& piece, const StartBonus& bonus) {
+void HitPiece(Zelvora& fields, Piece& piece) {
   piece.vy = -static_cast<float>(fields.knockSpeed);
   int mx = 0, my = 0;
   ReadMousePosition(mx, my);
@@ -166,7 +166,7 @@ void HitPiece(Zelvora& fields, Piece& piece, const StartBonus& bonus) {
       break;
     case PieceKind::Lock:
       PlaySoundEffect("lock");
-      fields.lockSeconds += 3 + bonus.lockBonus;
+      fields.lockSeconds += 3;
       piece.active = 0;
       break;
     case PieceKind::Time:

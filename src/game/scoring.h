@@ -4,9 +4,9 @@
 #include <cstdint>
 #include <string_view>
 
-#include "game/zelvora.h"
+#include "state/zelvora.h"
 
-void HitPiece(Zelvora& fields, Piece& piece, const StartBonus& bonus);
+void HitPiece(Zelvora& fields, Piece& piece);
 void FallPiece(Zelvora& fields, Piece& piece);
 // Starts the piece's popup text at (x, y) for two clock ticks.
 void ShowPopup(Piece& piece, std::string_view text, int x, int y);

@@ -13,10 +13,10 @@ class ByteWriter {
   explicit ByteWriter(std::span<std::uint8_t> bytes) : bytes_(bytes) {}
 
   void Byte(std::uint8_t value) { Put(value); }
-  void Int32(std::int32_t value) {
-    auto bits = static_cast<std::uint32_t>(value);
-    for (int shift = 0; shift < 32; shift += 8) Put(static_cast<std::uint8_t>(bits >> shift));
-  }
+  void Uint16(std::uint16_t value) { Unsigned(value, 2); }
+  void Int32(std::int32_t value) { Unsigned(static_cast<std::uint32_t>(value), 4); }
+  void Uint32(std::uint32_t value) { Unsigned(value, 4); }
+  void Int64(std::int64_t value) { Unsigned(static_cast<std::uint64_t>(value), 8); }
   template <typename T, std::size_t N>
   void Bytes(const std::array<T, N>& values) {
     static_assert(sizeof(T) == 1);
@@ -24,6 +24,9 @@ class ByteWriter {
   }
 
  private:
+  void Unsigned(std::uint64_t bits, int bytes) {
+    for (int i = 0; i < bytes; ++i) Put(static_cast<std::uint8_t>(bits >> (8 * i)));
+  }
   void Put(std::uint8_t value) {
     if (at_ < bytes_.size()) bytes_[at_] = value;
     ++at_;
@@ -37,11 +40,10 @@ class ByteReader {
   explicit ByteReader(std::span<const std::uint8_t> bytes) : bytes_(bytes) {}
 
   std::uint8_t Byte() { return Take(); }
-  std::int32_t Int32() {
-    std::uint32_t bits = 0;
-    for (int shift = 0; shift < 32; shift += 8) bits |= static_cast<std::uint32_t>(Take()) << shift;
-    return static_cast<std::int32_t>(bits);
-  }
+  std::uint16_t Uint16() { return static_cast<std::uint16_t>(Unsigned(2)); }
+  std::int32_t Int32() { return static_cast<std::int32_t>(Unsigned(4)); }
+  std::uint32_t Uint32() { return static_cast<std::uint32_t>(Unsigned(4)); }
+  std::int64_t Int64() { return static_cast<std::int64_t>(Unsigned(8)); }
   template <typename T, std::size_t N>
   void Bytes(std::array<T, N>& values) {
     static_assert(sizeof(T) == 1);
@@ -49,6 +51,11 @@ class ByteReader {
   }
 
  private:
+  std::uint64_t Unsigned(int bytes) {
+    std::uint64_t bits = 0;
+    for (int i = 0; i < bytes; ++i) bits |= static_cast<std::uint64_t>(Take()) << (8 * i);
+    return bits;
+  }
   std::uint8_t Take() {
     std::uint8_t value = at_ < bytes_.size() ? bytes_[at_] : 0;
     ++at_;

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <limits>
 
-#include "audio/overlays.h"
 #include "records/achievements.h"
 #include "records/byte_layout.h"
 #include "records/safe_file.h"
@@ -143,8 +142,8 @@ bool WriteStats(const ProgressStats& stats) {
 
 NewThings ApplyFinishedGame(const FinishedGame& game, SaveRecord& record, ProgressStats& stats) {
   NewThings news;
-  int mode = static_cast<int>(game.mode);
-  if (mode < 0 || mode > 2) return news;
+  if (!IsMode(game.mode)) return news;
+  const int mode = ModeIndex(game.mode);
 
   EnterRanking(record.ranking[mode], game.score, game.bestChain);
   record.highScore = std::max(record.highScore, game.score);
@@ -175,10 +174,9 @@ NewThings ApplyFinishedGame(const FinishedGame& game, SaveRecord& record, Progre
   return news;
 }
 
-NewThings RecordFinishedGame(const Zelvora& game, ProgressStats& stats) {
+NewThings RecordFinishedGame(const FinishedGame& game, ProgressStats& stats) {
   stats = LoadStats();
-  FinishedGame finished{game.mode, game.score, game.bestChain, game.bestStreak, game.bestHitScore};
-  return ApplyFinishedGame(finished, TheSaveRecord(), stats);
+  return ApplyFinishedGame(game, TheSaveRecord(), stats);
 }
 
 void WriteProgress(const ProgressStats& stats) {
@@ -186,10 +184,3 @@ void WriteProgress(const ProgressStats& stats) {
   WriteSaveRecord();
 }
 
-void AnnounceNewThings(const NewThings& news) {
-  if (news.count == 0) return;
-  Text third;
-  if (news.count == 2) third = news.texts[1];
-  if (news.count > 2) third = Concat("ほか", news.count - 1, "件");
-  ShowPopupMessage("NEW!", news.texts[0], third.View());
-}

@@ -14,15 +14,14 @@
 #include <cstdint>
 #include <string_view>
 
-#include "engine/text.h"
-#include "game/zelvora.h"
+#include "base/modes.h"
 #include "records/save_record.h"
 
 inline constexpr std::string_view kStatsPath = "data/save/stats0.dat";
 inline constexpr int kStatsBytes = 32;
 
 struct ProgressStats {
-  std::array<std::int32_t, 3> gamesFinished = {};  // by mode
+  std::array<std::int32_t, kModeCount> gamesFinished = {};  // by mode
   std::int32_t normalGamesOver1M = 0;
   std::int32_t normalGamesOver1500K = 0;
 };
@@ -55,10 +54,8 @@ int RankingPlace(const RankingBlock& block, std::int32_t score);
 NewThings ApplyFinishedGame(const FinishedGame& game, SaveRecord& record, ProgressStats& stats);
 // Runs at the end of a finished game: loads the counters into `stats` and
 // applies the rules to them and to TheSaveRecord(). Writes no file.
-NewThings RecordFinishedGame(const Zelvora& game, ProgressStats& stats);
+NewThings RecordFinishedGame(const FinishedGame& game, ProgressStats& stats);
 // Writes the counters, then the save record, with nothing between the two
 // writes: a crash at any other moment leaves both files as they were before
 // the game or both as after it.
 void WriteProgress(const ProgressStats& stats);
-// Shows the pop-up over the ranking when anything was new; nothing otherwise.
-void AnnounceNewThings(const NewThings& news);

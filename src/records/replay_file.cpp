@@ -4,12 +4,15 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <cstdio>
 
-#include "app/data_paths.h"
+#include "base/data_paths.h"
+#include "records/byte_layout.h"
 #include "kit/regular_file.h"
 #include "records/safe_file.h"
+#include "records/save_record.h"
 
 namespace {
 
@@ -26,24 +29,13 @@ namespace {
 //  35  u32 compressed length       c
 //  39  c bytes                     the stream, zlib-compressed
 //  39+c u32 CRC-32 (zlib's crc32) of every byte before it
-constexpr std::uint8_t kMagic[4] = {'Z', 'R', 'P', 'L'};
+constexpr std::array<std::uint8_t, 4> kMagic = {'Z', 'R', 'P', 'L'};
 constexpr std::uint16_t kFormatVersion = 1;
 constexpr std::size_t kHeaderBytes = 39;
 constexpr std::size_t kCrcBytes = 4;
-
-constexpr const char* kModeNames[] = {"normal", "hard", "endless"};
+using HeaderBytes = std::array<std::uint8_t, kHeaderBytes>;
 
 void (*shiftHook)() = nullptr;
-
-void Put(std::vector<std::uint8_t>& out, std::uint64_t value, int bytes) {
-  for (int i = 0; i < bytes; ++i) out.push_back(static_cast<std::uint8_t>(value >> (8 * i)));
-}
-
-std::uint64_t Take(std::span<const std::uint8_t> bytes, std::size_t at, int count) {
-  std::uint64_t value = 0;
-  for (int i = 0; i < count; ++i) value |= static_cast<std::uint64_t>(bytes[at + i]) << (8 * i);
-  return value;
-}
 
 std::uint32_t Crc(std::span<const std::uint8_t> bytes) {
   uLong crc = crc32(0L, Z_NULL, 0);
@@ -56,80 +48,58 @@ std::int64_t MaxFileBytes() {
   return static_cast<std::int64_t>(kHeaderBytes + kCrcBytes + compressBound(kMaxReplayStreamBytes));
 }
 
-}  // namespace
+// The header's fields past the magic and format version, and the two lengths.
+struct FileHeader {
+  ReplayHeader header;
+  std::uint32_t streamLength = 0;
+  std::uint32_t packedLength = 0;
+};
 
-std::string ReplayPath(GameMode mode, int place) {
-  int m = static_cast<int>(mode);
-  const char* name = m >= 0 && m <= 2 ? kModeNames[m] : "unknown";
-  char file[32];
-  if (place == 0) {
-    std::snprintf(file, sizeof file, "/%s-last.zrp", name);
-  } else {
-    std::snprintf(file, sizeof file, "/%s-%02d.zrp", name, place);
-  }
-  return std::string(kReplayFolder) + file;
+HeaderBytes HeaderToBytes(const FileHeader& file) {
+  HeaderBytes bytes{};
+  ByteWriter w(bytes);
+  w.Bytes(kMagic);
+  w.Uint16(kFormatVersion);
+  w.Uint32(file.header.gameVersion);
+  w.Byte(static_cast<std::uint8_t>(file.header.mode));
+  w.Int32(file.header.score);
+  w.Int32(file.header.bestChain);
+  w.Int64(file.header.date);
+  w.Uint32(file.header.frames);
+  w.Uint32(file.streamLength);
+  w.Uint32(file.packedLength);
+  return bytes;
 }
 
-std::vector<std::uint8_t> EncodeReplay(const ReplayHeader& header, std::span<const std::uint8_t> stream) {
-  uLongf packedLength = compressBound(static_cast<uLong>(stream.size()));
-  std::vector<std::uint8_t> out;
-  out.reserve(kHeaderBytes + packedLength + kCrcBytes);
-  out.insert(out.end(), kMagic, kMagic + 4);
-  Put(out, kFormatVersion, 2);
-  Put(out, header.gameVersion, 4);
-  Put(out, static_cast<std::uint8_t>(header.mode), 1);
-  Put(out, static_cast<std::uint32_t>(header.score), 4);
-  Put(out, static_cast<std::uint32_t>(header.bestChain), 4);
-  Put(out, static_cast<std::uint64_t>(header.date), 8);
-  Put(out, header.frames, 4);
-  Put(out, static_cast<std::uint32_t>(stream.size()), 4);
-  std::size_t lengthAt = out.size();
-  Put(out, 0, 4);
-  out.resize(kHeaderBytes + packedLength);
-  if (compress2(out.data() + kHeaderBytes, &packedLength, stream.data(), static_cast<uLong>(stream.size()),
-                Z_BEST_COMPRESSION) != Z_OK) {
-    return {};
-  }
-  out.resize(kHeaderBytes + packedLength);
-  for (int i = 0; i < 4; ++i) out[lengthAt + i] = static_cast<std::uint8_t>(packedLength >> (8 * i));
-  Put(out, Crc(out), 4);
-  return out;
-}
-
-bool DecodeReplay(std::span<const std::uint8_t> bytes, Replay& out) {
-  if (bytes.size() < kHeaderBytes + kCrcBytes) return false;
-  if (!std::equal(kMagic, kMagic + 4, bytes.begin())) return false;
-  if (Take(bytes, 4, 2) != kFormatVersion) return false;
-  std::size_t crcAt = bytes.size() - kCrcBytes;
-  if (Take(bytes, crcAt, 4) != Crc(bytes.first(crcAt))) return false;
-  auto mode = static_cast<std::int32_t>(Take(bytes, 10, 1));
-  auto streamLength = static_cast<std::uint32_t>(Take(bytes, 31, 4));
-  auto packedLength = static_cast<std::uint32_t>(Take(bytes, 35, 4));
-  if (mode > 2 || streamLength > kMaxReplayStreamBytes || packedLength != crcAt - kHeaderBytes) return false;
-
-  out.header.gameVersion = static_cast<std::uint32_t>(Take(bytes, 6, 4));
+// False for another magic or format version, an unknown mode or a stream
+// longer than any game makes.
+bool HeaderFromBytes(std::span<const std::uint8_t> bytes, FileHeader& out) {
+  if (bytes.size() < kHeaderBytes) return false;
+  ByteReader r(bytes.first(kHeaderBytes));
+  std::array<std::uint8_t, 4> magic{};
+  r.Bytes(magic);
+  if (magic != kMagic || r.Uint16() != kFormatVersion) return false;
+  out.header.gameVersion = r.Uint32();
+  std::uint8_t mode = r.Byte();
   out.header.mode = static_cast<GameMode>(mode);
-  out.header.score = static_cast<std::int32_t>(Take(bytes, 11, 4));
-  out.header.bestChain = static_cast<std::int32_t>(Take(bytes, 15, 4));
-  out.header.date = static_cast<std::int64_t>(Take(bytes, 19, 8));
-  out.header.frames = static_cast<std::uint32_t>(Take(bytes, 27, 4));
-  out.stream.resize(streamLength);
-  uLongf unpacked = streamLength;
-  // A stream of length 0 still has its zlib wrapper; uncompress needs a non-null target.
-  std::uint8_t none = 0;
-  int result = uncompress(streamLength > 0 ? out.stream.data() : &none, &unpacked, bytes.data() + kHeaderBytes,
-                          packedLength);
-  return result == Z_OK && unpacked == streamLength;
+  out.header.score = r.Int32();
+  out.header.bestChain = r.Int32();
+  out.header.date = r.Int64();
+  out.header.frames = r.Uint32();
+  out.streamLength = r.Uint32();
+  out.packedLength = r.Uint32();
+  return IsModeIndex(mode) && out.streamLength <= kMaxReplayStreamBytes;
 }
 
-bool ReadReplayFile(std::string_view path, Replay& out) {
-  OpenedFile file = OpenRegularFile(WritablePath(path).c_str(), MaxFileBytes());
-  if (file.state != FileState::Opened) return false;
-  std::vector<std::uint8_t> bytes(static_cast<std::size_t>(file.size));
+OpenedFile OpenReplay(std::string_view path) { return OpenRegularFile(WritablePath(path).c_str(), MaxFileBytes()); }
+
+// Reads up to out.size() bytes from the start of an opened file and closes it;
+// the count, or -1 on a read error.
+long ReadPrefixAndClose(const OpenedFile& file, std::span<std::uint8_t> out) {
   std::size_t count = 0;
   bool failed = false;
-  while (count < bytes.size()) {
-    ssize_t n = ::read(file.fd, bytes.data() + count, bytes.size() - count);
+  while (count < out.size()) {
+    ssize_t n = ::read(file.fd, out.data() + count, out.size() - count);
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) {
       failed = n < 0;
@@ -138,8 +108,76 @@ bool ReadReplayFile(std::string_view path, Replay& out) {
     count += static_cast<std::size_t>(n);
   }
   ::close(file.fd);
-  if (failed) return false;
-  bytes.resize(count);
+  return failed ? -1 : static_cast<long>(count);
+}
+
+}  // namespace
+
+std::string ReplayPath(GameMode mode, int place) {
+  std::string_view stem = IsMode(mode) ? NamesOf(mode).fileStem : "unknown";
+  char file[32];
+  if (place == 0) {
+    std::snprintf(file, sizeof file, "/%.*s-last.zrp", static_cast<int>(stem.size()), stem.data());
+  } else {
+    std::snprintf(file, sizeof file, "/%.*s-%02d.zrp", static_cast<int>(stem.size()), stem.data(), place);
+  }
+  return std::string(kReplayFolder) + file;
+}
+
+std::vector<std::uint8_t> EncodeReplay(const ReplayHeader& header, std::span<const std::uint8_t> stream) {
+  uLongf packedLength = compressBound(static_cast<uLong>(stream.size()));
+  std::vector<std::uint8_t> out(kHeaderBytes + packedLength);
+  if (compress2(out.data() + kHeaderBytes, &packedLength, stream.data(), static_cast<uLong>(stream.size()),
+                Z_BEST_COMPRESSION) != Z_OK) {
+    return {};
+  }
+  FileHeader file{header, static_cast<std::uint32_t>(stream.size()), static_cast<std::uint32_t>(packedLength)};
+  const HeaderBytes head = HeaderToBytes(file);
+  std::copy(head.begin(), head.end(), out.begin());
+  out.resize(kHeaderBytes + packedLength + kCrcBytes);
+  std::array<std::uint8_t, kCrcBytes> crc{};
+  ByteWriter(crc).Uint32(Crc(std::span(out).first(kHeaderBytes + packedLength)));
+  std::copy(crc.begin(), crc.end(), out.end() - kCrcBytes);
+  return out;
+}
+
+bool DecodeReplay(std::span<const std::uint8_t> bytes, Replay& out) {
+  FileHeader file;
+  if (bytes.size() < kHeaderBytes + kCrcBytes || !HeaderFromBytes(bytes, file)) return false;
+  const std::size_t crcAt = bytes.size() - kCrcBytes;
+  if (ByteReader(bytes.subspan(crcAt)).Uint32() != Crc(bytes.first(crcAt))) return false;
+  if (file.packedLength != crcAt - kHeaderBytes) return false;
+  out.header = file.header;
+  out.stream.resize(file.streamLength);
+  uLongf unpacked = file.streamLength;
+  // A stream of length 0 still has its zlib wrapper; uncompress needs a non-null target.
+  std::uint8_t none = 0;
+  int result = uncompress(file.streamLength > 0 ? out.stream.data() : &none, &unpacked,
+                          bytes.data() + kHeaderBytes, file.packedLength);
+  return result == Z_OK && unpacked == file.streamLength;
+}
+
+bool ReadReplayHeader(std::string_view path, ReplayHeader& out) {
+  OpenedFile opened = OpenReplay(path);
+  if (opened.state != FileState::Opened) return false;
+  HeaderBytes bytes{};
+  FileHeader file;
+  if (ReadPrefixAndClose(opened, bytes) != static_cast<long>(kHeaderBytes) || !HeaderFromBytes(bytes, file)) {
+    return false;
+  }
+  // A file cut short or grown since it was written is refused without reading it.
+  if (opened.size != static_cast<std::int64_t>(kHeaderBytes + file.packedLength + kCrcBytes)) return false;
+  out = file.header;
+  return true;
+}
+
+bool ReadReplayFile(std::string_view path, Replay& out) {
+  OpenedFile opened = OpenReplay(path);
+  if (opened.state != FileState::Opened) return false;
+  std::vector<std::uint8_t> bytes(static_cast<std::size_t>(opened.size));
+  long count = ReadPrefixAndClose(opened, bytes);
+  if (count < 0) return false;
+  bytes.resize(static_cast<std::size_t>(count));
   return DecodeReplay(bytes, out);
 }
 
@@ -149,8 +187,8 @@ bool ReplayMatchesRow(const ReplayHeader& header, GameMode mode, std::int32_t sc
 
 void StoreReplay(GameMode mode, int place, std::span<const std::uint8_t> file) {
   if (file.empty()) return;
-  if (place >= 1 && place <= kReplayPlaces) {
-    for (int from = kReplayPlaces - 1; from >= place; --from) {
+  if (place >= 1 && place <= kRankingPlaces) {
+    for (int from = kRankingPlaces - 1; from >= place; --from) {
       std::string source = WritablePath(ReplayPath(mode, from));
       std::string target = WritablePath(ReplayPath(mode, from + 1));
       if (source.empty()) return;  // no folder of the player's: nothing is kept

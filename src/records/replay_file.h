@@ -14,10 +14,9 @@
 #include <string_view>
 #include <vector>
 
-#include "game/zelvora.h"
+#include "base/modes.h"
 
 inline constexpr std::string_view kReplayFolder = "data/save/replays";
-inline constexpr int kReplayPlaces = 10;
 // 1.0.0, one byte per part.
 inline constexpr std::uint32_t kGameVersion = 0x010000;
 // Longer streams are refused unread; an hour of the busiest play is far below.
@@ -44,8 +43,12 @@ std::vector<std::uint8_t> EncodeReplay(const ReplayHeader& header, std::span<con
 // False, with `out` unspecified, for anything short, damaged, of another
 // format version or failing its CRC.
 bool DecodeReplay(std::span<const std::uint8_t> bytes, Replay& out);
+// Reads the header alone: false for a missing or unusable file, a header
+// DecodeReplay would refuse, or a file whose size is not the one its header
+// gives. The stream and the CRC are not checked.
+bool ReadReplayHeader(std::string_view path, ReplayHeader& out);
 // Reads and decodes; false for a missing or unusable file and for what DecodeReplay refuses.
-// A name under data/ is mapped like the save file's (app/data_paths.h); any other path is read as it is.
+// A name under data/ is mapped like the save file's (base/data_paths.h); any other path is read as it is.
 bool ReadReplayFile(std::string_view path, Replay& out);
 
 // True when a replay may be offered for a ranking row.

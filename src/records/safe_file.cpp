@@ -13,7 +13,7 @@
 #include <system_error>
 #include <vector>
 
-#include "app/data_paths.h"
+#include "base/data_paths.h"
 #include "kit/regular_file.h"
 
 namespace {

@@ -1,9 +1,7 @@
 #include "records/save_record.h"
 
-#include "records/achievements.h"
 #include "records/byte_layout.h"
 #include "records/safe_file.h"
-#include "settings/config.h"
 
 SaveRecord& TheSaveRecord() {
   static SaveRecord record;
@@ -52,8 +50,6 @@ void LoadSaveRecord() {
   SaveRecordBytes bytes{};
   ReadFilePrefix(kSavePath, bytes);
   TheSaveRecord() = SaveRecordFromBytes(bytes);
-  ApplyConfig();
-  BuildAchievementPages();
 }
 
 void WriteSaveRecord() { WriteFileSafely(kSavePath, SaveRecordToBytes(TheSaveRecord())); }

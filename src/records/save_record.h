@@ -12,19 +12,24 @@
 #include <cstdint>
 #include <string_view>
 
+#include "base/modes.h"
+
 inline constexpr int kSaveRecordBytes = 484;
 inline constexpr std::string_view kSaveFolder = "data/save";
 inline constexpr std::string_view kSavePath = "data/save/save0.dat";
 
+// Places in each mode's ranking; each place may keep the replay of its game.
+inline constexpr int kRankingPlaces = 10;
+
 struct RankingBlock {
-  std::array<std::int32_t, 10> scores = {};
-  std::array<std::int32_t, 10> chains = {};
+  std::array<std::int32_t, kRankingPlaces> scores = {};
+  std::array<std::int32_t, kRankingPlaces> chains = {};
 };
 
 struct SaveRecord {
   std::int32_t highScore = 0;
   std::int32_t highChain = 0;
-  std::array<RankingBlock, 3> ranking = {};  // by mode: NORMAL, HARD, ENDLESS
+  std::array<RankingBlock, kModeCount> ranking = {};  // by mode: NORMAL, HARD, ENDLESS
   std::array<std::uint8_t, 80> reserved1 = {};
   std::uint8_t hardUnlocked = 0;     // only 1 counts as set
   std::uint8_t endlessUnlocked = 0;  // only 1 counts as set
@@ -37,8 +42,7 @@ struct SaveRecord {
 // The one save record of the run.
 SaveRecord& TheSaveRecord();
 
-// Reads the file (missing: all zero; short: zero tail), applies the settings
-// and builds the achievement texts. Called once while the game is built.
+// Reads the file (missing: all zero; short: zero tail). Called once while the game is built.
 void LoadSaveRecord();
 // Writes the record safely: the old file stays whole if the write fails, and
 // a missing data/save folder is created.

@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "app/app_state.h"
+#include "state/game_app.h"
 #include "assets/asset.h"
 #include "audio/sound_scenes.h"
 #include "records/achievements.h"

@@ -2,12 +2,14 @@
 
 #include <array>
 
-#include "app/app_state.h"
 #include "audio/sound_scenes.h"
-#include "game/replays.h"
+#include "game/game_frame.h"
+#include "game/recorder.h"
 #include "screens/placement.h"
 #include "screens/prestart.h"
+#include "screens/replay_viewer.h"
 #include "screens/title.h"
+#include "state/game_app.h"
 
 namespace {
 
@@ -19,17 +21,12 @@ constexpr std::array<Placement, 4> kPauseObjects = {{
     {"backgame", Shows::Image, "backtotitle", 310, 290, ResumeGame},
 }};
 
-// Stops the game's music and hides its scenes; the game record is left for the next start to reset.
 void LeaveGame(Scene& pause) {
   HideScene(pause);
-  StopMusic("pops1");
-  StopMusic("fever");
-  for (SceneId id : {SceneId::Zelvora, SceneId::ZelvoraInfo, SceneId::ZelvoraInfoChain, SceneId::ZelvoraInfoHeadshot}) {
-    HideScene(SceneOf(id));
-  }
+  LeaveGameScenes();
   PlaySoundEffect("btn_click");
   // A game left unfinished leaves no replay.
-  DropRecording();
+  DiscardRecording();
 }
 
 }  // namespace

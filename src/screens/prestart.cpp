@@ -2,20 +2,22 @@
 
 #include <array>
 
-#include "app/app_state.h"
 #include "assets/asset.h"
 #include "audio/sound_scenes.h"
 #include "game/game_frame.h"
-#include "game/replays.h"
-#include "game/hud.h"
 #include "screens/placement.h"
 #include "screens/title.h"
+#include "state/game_app.h"
 
 namespace {
 
-void StartNormalGame(Scene& scene, SceneObject&) { StartGame(scene, GameMode::Normal); }
-void StartHardGame(Scene& scene, SceneObject&) { StartGame(scene, GameMode::Hard); }
-void StartEndlessGame(Scene& scene, SceneObject&) { StartGame(scene, GameMode::Endless); }
+void StartFromPages(Scene& pages, GameMode mode) {
+  HideScene(pages);
+  StartGame(mode);
+}
+void StartNormalGame(Scene& scene, SceneObject&) { StartFromPages(scene, GameMode::Normal); }
+void StartHardGame(Scene& scene, SceneObject&) { StartFromPages(scene, GameMode::Hard); }
+void StartEndlessGame(Scene& scene, SceneObject&) { StartFromPages(scene, GameMode::Endless); }
 
 struct ModePages {
   std::string_view firstPage;  // the picture "infomation1" shows
@@ -24,7 +26,7 @@ struct ModePages {
 };
 
 // By GameMode.
-constexpr std::array<ModePages, 3> kModePages = {{
+constexpr std::array<ModePages, kModeCount> kModePages = {{
     {"infomation1", true, StartNormalGame},
     {"infomation_hard", false, StartHardGame},
     {"infomation_endless", false, StartEndlessGame},
@@ -86,22 +88,4 @@ void NextInformationPage(Scene& scene, SceneObject&) {
   } else if (FindObject(scene, "infomation3").visible) {
     ShowOnlyPage(scene, 0);
   }
-}
-
-void StartGame(Scene& scene, GameMode mode) {
-  HideScene(scene);
-  PlaySoundEffect("btn_click");
-  Zelvora& game = Game();
-  BeginGameReadings();
-  game.BeginGame(mode);
-  ShowScene(SceneOf(SceneId::Zelvora));
-  ShowScene(SceneOf(SceneId::ZelvoraInfo));
-  ShowScene(SceneOf(SceneId::ZelvoraInfoChain));
-  ShowChainCounter(game.chain);
-  ShowScene(SceneOf(SceneId::ZelvoraInfoHeadshot));
-  ShowStreakCounter(game.headshotStreak);
-  ShowScene(SceneOf(SceneId::Effect));
-  ResetEffects();
-  ShowFieldState();
-  PlayMusic("pops1");
 }

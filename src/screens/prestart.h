@@ -1,8 +1,8 @@
 #pragma once
-// The mode information pages shown before a game, and the start of a game.
+// The mode information pages shown before a game; their start button starts it.
 
+#include "base/modes.h"
 #include "engine/scene.h"
-#include "game/zelvora.h"
 
 void BuildPrestart(Scene& scene);
 // Leaves the title for the pages of the mode.
@@ -11,5 +11,3 @@ void OpenModeInformation(Scene& title, GameMode mode);
 // The start button and the first picture stay as the last mode choice set them.
 void ShowModeInformation(GameMode mode);
 void NextInformationPage(Scene& scene, SceneObject& object);
-// Begins a game of the mode and shows the game's scenes.
-void StartGame(Scene& scene, GameMode mode);

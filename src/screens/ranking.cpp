@@ -2,23 +2,15 @@
 
 #include <array>
 
-#include "app/app_state.h"
 #include "assets/asset.h"
-#include "game/replays.h"
 #include "records/save_record.h"
+#include "screens/overlays.h"
 #include "screens/placement.h"
+#include "screens/replay_viewer.h"
 #include "screens/title.h"
+#include "state/game_app.h"
 
 namespace {
-
-constexpr int kPlaces = 10;
-
-// By GameMode.
-constexpr std::array<std::string_view, 3> kModeTitles = {
-    "ZELVORA(NORMAL-MODE)",
-    "ZELVORA(HARD-MODE)",
-    "ZELVORA(ENDLESS-MODE)",
-};
 
 constexpr std::array<Placement, 3> kHeader = {{
     {"back", Shows::Image, "gameback1", 0, 0},
@@ -32,16 +24,17 @@ GameMode shownMode = GameMode::Normal;
 // Row i is place i + 1.
 void WatchRow(Scene& scene, SceneObject& object) {
   auto row = static_cast<int>(&object - scene.objectPool.data());
-  if (row < 0 || row >= kPlaces) return;
-  WatchRankingPlace(shownMode, row + 1);
+  if (row < 0 || row >= kRankingPlaces) return;
+  // A file that changed since the ranking was filled may fail now: its row then says so.
+  if (!WatchRankingPlace(shownMode, row + 1) && ReplayUnplayable(shownMode, row + 1)) FillRanking(scene, shownMode);
 }
 
 }  // namespace
 
 // Row i is pool object i on local label i; the header and button follow in the pool.
 void BuildRanking(Scene& scene) {
-  int pool = PlaceAll(scene, kPlaces, kHeader);
-  for (int i = 0; i < kPlaces; ++i) {
+  int pool = PlaceAll(scene, kRankingPlaces, kHeader);
+  for (int i = 0; i < kRankingPlaces; ++i) {
     Place(scene, i, {NumberToName(i).View(), Shows::OwnText, "", 100, 100.0f + 20.0f * i});
   }
   Place(scene, pool, kBackButton);
@@ -49,11 +42,11 @@ void BuildRanking(Scene& scene) {
 
 void FillRanking(Scene& scene, GameMode mode) {
   const Zelvora& game = Game();
-  const RankingBlock& places = TheSaveRecord().ranking[static_cast<int>(mode)];
-  SetLabelText("rank_title", kModeTitles[static_cast<int>(mode)]);
+  const RankingBlock& places = TheSaveRecord().ranking[ModeIndex(mode)];
+  SetLabelText("rank_title", NamesOf(mode).rankingTitle);
   SetLabelText("this_score", Concat("SCORE:", game.score, "(CHAIN:", game.bestChain, ")").View());
   shownMode = mode;
-  for (int i = 0; i < kPlaces; ++i) {
+  for (int i = 0; i < kRankingPlaces; ++i) {
     bool unplayable = ReplayUnplayable(mode, i + 1);
     MakeTextAsset(scene.localAssets[i], Concat(i + 1, "位:", places.scores[i], "(CHAIN:", places.chains[i], ")",
                                                unplayable ? " REPLAY ERROR" : "")
@@ -65,4 +58,24 @@ void FillRanking(Scene& scene, GameMode mode) {
     row.onHover = offered ? HighlightText : NoObjectAction;
     row.onLeftClick = offered ? WatchRow : NoObjectAction;
   }
+}
+
+void AnnounceNewThings(const NewThings& news) {
+  if (news.count == 0) return;
+  Text third;
+  if (news.count == 2) third = news.texts[1];
+  if (news.count > 2) third = Concat("ほか", news.count - 1, "件");
+  ShowPopupMessage("NEW!", news.texts[0], third.View());
+}
+
+void ShowGameResult(const GameResult& result) {
+  if (result.watched) {
+    FinishWatching();
+  } else {
+    ShowBestOnTitle();
+  }
+  Scene& ranking = SceneOf(SceneId::Ranking);
+  ShowScene(ranking);
+  FillRanking(ranking, result.mode);
+  AnnounceNewThings(result.news);
 }

@@ -1,8 +1,10 @@
 #pragma once
 // The result screen with the ten places of the mode just played.
 
+#include "base/modes.h"
 #include "engine/scene.h"
-#include "game/zelvora.h"
+#include "game/game_frame.h"
+#include "records/progress.h"
 
 void BuildRanking(Scene& scene);
 // Writes the mode's title, this game's score and the ten places; rows whose
@@ -10,3 +12,9 @@ void BuildRanking(Scene& scene);
 // turn green under the pointer and start it when clicked; rows whose replay
 // failed in this run say so. RANKING is already shown.
 void FillRanking(Scene& scene, GameMode mode);
+// Shows the pop-up over the ranking when anything was new; nothing otherwise.
+void AnnounceNewThings(const NewThings& news);
+// The end of every game (EndGame's handler): the best score and chain on the
+// title for a played game, the end of a watch for a watched one, then the
+// ranking of its mode and what was new.
+void ShowGameResult(const GameResult& result);

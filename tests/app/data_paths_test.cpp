@@ -3,7 +3,7 @@
 // and without XDG_DATA_HOME and HOME; then whole sessions on the fake kit in
 // each layout, run as a player's process without capabilities, checking where
 // the records land and that nothing else in the tree changes.
-#include "app/data_paths.h"
+#include "app/player_folder.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>

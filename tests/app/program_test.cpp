@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "app/app_state.h"
+#include "state/game_app.h"
 #include "records/safe_file.h"
 #include "settings/config.h"
-#include "settings/config_screen.h"
+#include "screens/config_screen.h"
 #include "support/config_file.h"
 #include "support/screens_helpers.h"
 #include "support/world.h"

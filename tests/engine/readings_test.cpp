@@ -58,7 +58,7 @@ TEST_F(ReadingsTest, APlaybackGivesBackEveryReadingAcrossClockWrapAndPointerOffT
     kit.randomScript = {s.random};
     recorded.push_back(ReadFrame(left, right));
   }
-  StopRecording();
+  StopReadings();
   EXPECT_EQ(recorded, script) << "recording passes the kit's readings through";
   EXPECT_EQ(RecordedFrames(), script.size());
 
@@ -91,7 +91,7 @@ TEST_F(ReadingsTest, AFocusLossIsRecordedAndPlayedBackInItsFrame) {
     MarkFrame(left, right);
     recorded.push_back(ReadFocusLost());
   }
-  StopRecording();
+  StopReadings();
   EXPECT_EQ(recorded, (std::vector<int>{0, 0, 1, 0}));
   const std::vector<std::uint8_t> stream = RecordedStream();
 
@@ -117,7 +117,7 @@ TEST_F(ReadingsTest, AskingForWhatTheStreamDoesNotHoldDiverges) {
   MarkFrame(left, right);
   ReadKeyDown(kKeySpace);
   ReadRandom(7);
-  StopRecording();
+  StopReadings();
   const std::vector<std::uint8_t> stream = RecordedStream();
 
   int x = 0, y = 0;
@@ -180,7 +180,7 @@ TEST_F(ReadingsTest, SuspendedReadsAreLiveAndNeitherRecordedNorConsumed) {
   SuspendReadings(false);
   kit.buttons = kMouseMiddle;
   EXPECT_EQ(ReadMouseButtons(), kMouseMiddle);
-  StopRecording();
+  StopReadings();
   const std::vector<std::uint8_t> stream = RecordedStream();
 
   ASSERT_TRUE(StartPlayback(stream));

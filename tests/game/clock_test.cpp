@@ -4,6 +4,7 @@
 
 #include <map>
 
+#include "game/game_frame.h"
 #include "game/game_world.h"
 
 namespace {
@@ -12,72 +13,42 @@ using game_world::StartTestGame;
 using game_world::StepToNextTick;
 using testing_world::StepFrame;
 
-TEST(GameRecordTest, ResetGameRestoresEveryFieldButTheClockAndTheBonus) {
-  StartTestGame(GameMode::Hard);
-  Zelvora& game = Game();
-  game.startBonus.lockBonus = 4;
-  game.lastTickMs = 777;
+// Everything a game reached is gone when the next one starts: its figures are
+// those of a record that never played, but for the mode, the lives and the clock.
+TEST(GameRecordTest, ANewGameStartsFromNothingThePreviousGameReached) {
+  Zelvora& game = StartTestGame(GameMode::Hard);
+  StepFrame(5);
   game.score = -50;
   game.bombs = 0;
   game.fever = 9;
   game.lockSeconds = 2;
   game.chain = game.bestChain = game.bestStreak = game.bestHitScore = game.headshotStreak = 5;
   game.lives = game.level = 4;
+  game.knockSpeed = 20;
+  game.timeLeft = 7;
   game.feverMusicOn = game.headshotAim = game.timeUp = game.alarmPlayed = 1;
   game.lockedPiece = 3;
   game.spawnedThisSecond = {1, 1, 1, 1};
   game.pieces[7].active = game.pieces[7].popupVisible = 1;
-  game.pieces[7].onHit = nullptr;
   game.pieces[7].popupTicks = 2;
 
-  game.ResetGame();
-
-  EXPECT_EQ(game.lastTickMs, 777);
-  EXPECT_EQ(game.startBonus.lockBonus, 4);
-  EXPECT_EQ(game.spawnedThisSecond, (std::array<std::uint8_t, 4>{0, 0, 0, 0}));
-  EXPECT_EQ(game.knockSpeed, 12);
-  EXPECT_EQ(game.timeLeft, 120);
-  EXPECT_EQ(game.score, 0);
-  EXPECT_EQ(game.bombs, 3);
-  EXPECT_EQ(game.fever + game.lockSeconds + game.chain + game.bestChain + game.bestStreak + game.bestHitScore, 0);
-  EXPECT_EQ(game.lives, 0);
-  EXPECT_EQ(game.level, 0);
-  EXPECT_EQ(game.mode, GameMode::Normal);
-  EXPECT_EQ(game.headshotStreak, 0);
-  EXPECT_EQ(game.feverMusicOn + game.headshotAim + game.timeUp + game.alarmPlayed, 0);
-  EXPECT_EQ(game.lockedPiece, -1);
-  EXPECT_EQ(game.pieces[7].active, 0);
-  EXPECT_EQ(game.pieces[7].popupVisible, 0);
-  EXPECT_EQ(game.pieces[7].popupTicks, 2);
-  for (const Piece& piece : game.pieces) {
-    EXPECT_NE(piece.onHit, nullptr);
-    EXPECT_NE(piece.onFall, nullptr);
-  }
-}
-
-TEST(GameRecordTest, AFreshRecordIsReadyForHandlersBeforeAnyGame) {
-  Zelvora fresh;
-  EXPECT_EQ(fresh.lockedPiece, -1);
-  EXPECT_EQ(fresh.timeLeft, 120);
-  EXPECT_NE(fresh.pieces[49].onFall, nullptr);
-}
-
-TEST(GameRecordTest, BeginGameAddsTheStartBonusButNotTheLockBonus) {
-  testing_world::BuildTestGame();
   fake::Get().nowMs = 5000;
-  Zelvora& game = Game();
-  game.startBonus = {.knockBonus = 1, .timeBonus = 2, .scoreBonus = 3, .bombBonus = 4, .feverBonus = 5,
-                     .lockBonus = 6};
-  game.BeginGame(GameMode::Endless);
-  EXPECT_EQ(game.knockSpeed, 13);
-  EXPECT_EQ(game.timeLeft, 122);
-  EXPECT_EQ(game.score, 3);
-  EXPECT_EQ(game.bombs, 7);
-  EXPECT_EQ(game.fever, 5);
-  EXPECT_EQ(game.lockSeconds, 0);
-  EXPECT_EQ(game.mode, GameMode::Endless);
-  EXPECT_EQ(game.lives, 3);
-  EXPECT_EQ(game.lastTickMs, 5000);
+  StartGame(GameMode::Endless);
+  const Zelvora& next = Game();
+
+  for (const Piece& piece : next.pieces) {
+    EXPECT_EQ(piece.active, 0);
+    EXPECT_EQ(piece.popupVisible, 0);
+  }
+  Zelvora expected;
+  expected.mode = GameMode::Endless;
+  expected.lives = 3;
+  expected.lastTickMs = 5000;
+  expected.pieces = next.pieces;  // taken off the field above; their other fields are set when thrown
+  EXPECT_TRUE(next == expected);
+  StepFrame();
+  EXPECT_EQ(game_world::LabelText("time"), "TIME:120");
+  EXPECT_EQ(game_world::LabelText("bom"), "BOM:3");
 }
 
 TEST(ClockTest, FirstTickComesOneSecondAfterTheStartAndOnlyTimedModesCountDown) {
@@ -99,6 +70,37 @@ TEST(ClockTest, FirstTickComesOneSecondAfterTheStartAndOnlyTimedModesCountDown) 
     StepFrame();  // 2006 ms
     EXPECT_EQ(game.timeLeft, c.afterTick == 120 ? 120 : c.afterTick - 1);
   }
+}
+
+// The tick comes when a full second has passed since the last one, not a
+// millisecond sooner: frames 333 ms apart meet it every fourth frame (1332 ms),
+// so a NORMAL game's 121 ticks take 161172 ms of the clock.
+TEST(ClockTest, ATickTakesAFullSecondSoAGamesLengthInClockTimeIsExact) {
+  game_world::ScratchFolder folder;
+  Zelvora& game = StartTestGame(GameMode::Normal);
+  fake::Kit& kit = fake::Get();
+  kit.recording = false;
+  const std::int32_t start = game.lastTickMs;
+  struct Step {
+    std::int32_t atMs;  // after the start
+    std::int32_t timeLeft;
+  } steps[] = {{999, 120}, {1000, 119}, {1999, 119}, {2000, 118}};
+  for (const Step& step : steps) {
+    kit.nowMs = start + step.atMs;
+    StepFrame();
+    EXPECT_EQ(game.timeLeft, step.timeLeft) << step.atMs << " ms";
+  }
+
+  StartTestGame(GameMode::Normal);
+  kit.recording = false;
+  const std::int32_t begun = Game().lastTickMs;
+  std::int32_t endedAt = -1;
+  for (int frame = 1; frame <= 1000 && endedAt < 0; ++frame) {
+    kit.nowMs = begun + 333 * frame;
+    StepFrame();
+    if (Game().timeLeft < 0) endedAt = 333 * frame;
+  }
+  EXPECT_EQ(endedAt, 121 * 1332);
 }
 
 TEST(ClockTest, FeverAndFreezeRunDownToZeroAndStay) {

@@ -152,9 +152,9 @@ void NoteWriteMoment() {
   writeMoments.push_back(m);
 }
 
-// Still picture, music off, game scenes hidden, ranking shown, title labels,
-// then both record files with nothing between them, the game's replay at its
-// ranking place and as the last game, then the ranking's rows and the news.
+// Still picture, music off, game scenes hidden, then both record files with
+// nothing between them, the game's replay at its ranking place and as the last
+// game; only then the screens above: title labels, the ranking and the news.
 TEST(EndTest, TheEndOfAGameTakesItsStepsInOrderAndWritesBothFilesAtOneMoment) {
   ScratchFolder folder;
   Zelvora& game = StartTestGame(GameMode::Normal);
@@ -180,8 +180,8 @@ TEST(EndTest, TheEndOfAGameTakesItsStepsInOrderAndWritesBothFilesAtOneMoment) {
     EXPECT_TRUE(m.waited) << "nothing is written before the still picture ends";
     EXPECT_TRUE(m.musicStopped);
     EXPECT_TRUE(m.fieldHidden);
-    EXPECT_TRUE(m.rankingShown);
-    EXPECT_EQ(m.highScoreLabel, "HighScore:320000");
+    EXPECT_FALSE(m.rankingShown);
+    EXPECT_EQ(m.highScoreLabel, "HighScore:0");
     EXPECT_EQ(m.firstRow, "") << "the rows are filled after the files are written";
     EXPECT_FALSE(m.popupShown);
   }
@@ -191,6 +191,8 @@ TEST(EndTest, TheEndOfAGameTakesItsStepsInOrderAndWritesBothFilesAtOneMoment) {
   EXPECT_TRUE(save.statsOnDisk) << "the counters are in place just before the save record";
   EXPECT_FALSE(save.saveOnDisk);
 
+  EXPECT_TRUE(Active(SceneId::Ranking));
+  EXPECT_EQ(LabelText("highscore"), "HighScore:320000");
   EXPECT_EQ(Shown(SceneId::Ranking, "0"), "1位:320000(CHAIN:0)");
   EXPECT_TRUE(Active(SceneId::PopMsg));
 

@@ -3,14 +3,14 @@
 #include "audio/sound_scenes.h"
 #include "game/field.h"
 #include "game/hud.h"
-#include "screens/prestart.h"
+#include "game/game_frame.h"
 
 namespace game_world {
 
 Zelvora& StartTestGame(GameMode mode) {
   testing_world::BuildTestGame();
   HideScene(SceneOf(SceneId::Title));
-  StartGame(SceneOf(SceneId::Prestart), mode);
+  StartGame(mode);
   // Tests count sounds from the start of play, without the start button's click.
   for (fake::Sound& sound : fake::Get().sounds) sound.playCount = 0;
   fake::Get().ClearLog();

@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "app/app_state.h"
+#include "state/game_app.h"
 #include "support/screens_helpers.h"
 #include "support/world.h"
 

@@ -1,6 +1,6 @@
 // Whole games recorded on the fake kit, written, read back and watched.
 
-#include "game/replays.h"
+#include "screens/replay_viewer.h"
 
 #include <gtest/gtest.h>
 

@@ -27,7 +27,6 @@ struct Before {
   std::int32_t hitPoints = 3;
   std::uint8_t aim = 0;
   std::int32_t fever = 0, lives = 3, chain = 0, streak = 0;
-  std::int32_t lockBonus = 0;
 };
 
 struct After {
@@ -69,7 +68,6 @@ const AwardCase kAwards[] = {
      {.fever = 13, .popup = "FEVER BONUS!!", .sound = "get_item", .feverMusic = true}},
     {"bomb item", false, {.kind = PieceKind::Bomb}, {.bombs = 4, .popup = "BOM+1", .sound = "get_item"}},
     {"lock", false, {.kind = PieceKind::Lock}, {.lockSeconds = 3, .sound = "lock"}},
-    {"lock with a lock bonus", false, {.kind = PieceKind::Lock, .lockBonus = 2}, {.lockSeconds = 5, .sound = "lock"}},
     {"time below the cap", false, {.kind = PieceKind::Time, .lives = 4}, {.lives = 5, .sound = "get_item"}},
     {"time at the cap", false, {.kind = PieceKind::Time, .lives = 5},
      {.points = 500, .lives = 5, .popup = "+500", .sound = "get_item"}},
@@ -103,14 +101,12 @@ TEST(AwardTest, EveryEventScoresAsTheAwardTableSays) {
     game.chain = c.before.chain;
     game.headshotStreak = c.before.streak;
     game.headshotAim = c.before.aim;
-    StartBonus bonus;
-    bonus.lockBonus = c.before.lockBonus;
     Piece& piece = PlacePiece(0, c.before.kind, 300.7f, c.falls ? 650.0f : 200.2f, c.before.hitPoints);
 
     if (c.falls) {
-      piece.onFall(game, piece);
+      FallPiece(game, piece);
     } else {
-      piece.onHit(game, piece, bonus);
+      HitPiece(game, piece);
     }
 
     EXPECT_EQ(game.score, c.after.points);
@@ -201,7 +197,7 @@ TEST(AwardTest, BestFiguresFollowTheBreaksAndSkullsNeverCountAsTheBestHit) {
 
   game.headshotAim = 1;
   game.headshotStreak = 6;
-  HitPiece(game, PlacePiece(1, PieceKind::Skull, 100, 100), game.startBonus);
+  HitPiece(game, PlacePiece(1, PieceKind::Skull, 100, 100));
   EXPECT_EQ(game.score, -1000 + 7000);
   EXPECT_EQ(game.bestHitScore, 0);
 }
@@ -210,7 +206,7 @@ TEST(AwardTest, HitsAndKillsStartTheirEffects) {
   Zelvora& game = StartTestGame(GameMode::Normal);
   Scene& layer = SceneOf(SceneId::Effect);
   testing_world::MoveMouse(400, 300);
-  HitPiece(game, PlacePiece(0, PieceKind::Green, 100, 100), game.startBonus);
+  HitPiece(game, PlacePiece(0, PieceKind::Green, 100, 100));
   SceneObject& hit = layer.objectPool[0];
   EXPECT_EQ(hit.asset, &FindEffect("hit"));
   EXPECT_FLOAT_EQ(hit.x, 340);
@@ -224,14 +220,14 @@ TEST(AwardTest, HitsAndKillsStartTheirEffects) {
   for (PieceKind kind : colours) {
     Piece& piece = PlacePiece(slot, kind, 100.5f, 50.25f);
     std::string picture(SceneOf(SceneId::Zelvora).objectPool[slot].asset->name.View());
-    HitPiece(game, piece, game.startBonus);
+    HitPiece(game, piece);
     SceneObject& burst = layer.objectPool[slot];
     EXPECT_EQ(std::string(burst.asset->name.View()), "br_" + picture.substr(3)) << picture;
     EXPECT_FLOAT_EQ(burst.x, 4);
     EXPECT_FLOAT_EQ(burst.y, -45);
     ++slot;
   }
-  HitPiece(game, PlacePiece(slot, PieceKind::Skull, 100, 100), game.startBonus);
+  HitPiece(game, PlacePiece(slot, PieceKind::Skull, 100, 100));
   EXPECT_EQ(layer.objectPool[slot].visible, 0) << "a skull kill shows no burst";
 }
 

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "game/replays.h"
+#include "screens/replay_viewer.h"
 #include "records/progress.h"
 #include "records/record_files.h"
 #include "records/safe_file.h"
@@ -139,7 +139,7 @@ constexpr std::int32_t ScoreOfPlace(int place) { return 1000 - 100 * place; }
 
 void WriteTenPlaces() {
   RankingBlock& block = TheSaveRecord().ranking[0];
-  for (int place = 1; place <= kReplayPlaces; ++place) {
+  for (int place = 1; place <= kRankingPlaces; ++place) {
     block.scores[place - 1] = ScoreOfPlace(place);
     block.chains[place - 1] = place;
     WriteBytes(ReplayPath(GameMode::Normal, place), FileOf(GameMode::Normal, ScoreOfPlace(place), place, place));
@@ -149,7 +149,7 @@ void WriteTenPlaces() {
 // The game of each place after game 11 with `score` entered (0: the place is empty).
 std::vector<int> GamesAfter(int entered) {
   std::vector<int> games;
-  for (int place = 1; place <= kReplayPlaces; ++place) {
+  for (int place = 1; place <= kRankingPlaces; ++place) {
     if (entered == 0 || place < entered) {
       games.push_back(place);
     } else if (place == entered) {
@@ -197,7 +197,7 @@ TEST(ReplayRankingShiftTest, FilesMoveDownWithTheirRowsAndTheEleventhIsDropped) 
     WriteTenPlaces();
     FinishGameEleven(c.score, 77);
     std::vector<int> games = GamesAfter(c.place);
-    for (int place = 1; place <= kReplayPlaces; ++place) {
+    for (int place = 1; place <= kRankingPlaces; ++place) {
       EXPECT_EQ(ReadBytes(ReplayPath(GameMode::Normal, place)),
                 games[place - 1] == 11 ? FileOf(GameMode::Normal, c.score, 77, 11)
                                        : FileOf(GameMode::Normal, ScoreOfPlace(games[place - 1]),
@@ -228,7 +228,7 @@ int movesBeforeKill = 0;
 // file): every row offered afterwards shows its own game.
 TEST(ReplayRankingShiftTest, AKilledShiftNeverOffersAnotherGamesReplayUnderARow) {
   for (int entered : {1, 5, 10}) {
-    int moves = kReplayPlaces - entered;
+    int moves = kRankingPlaces - entered;
     for (int kill = 0; kill <= moves; ++kill) {
       SCOPED_TRACE("entered at " + std::to_string(entered) + ", killed after move " + std::to_string(kill));
       TempWorkingFolder folder;
@@ -259,7 +259,7 @@ TEST(ReplayRankingShiftTest, AKilledShiftNeverOffersAnotherGamesReplayUnderARow)
       TheSaveRecord() = SaveRecordFromBytes(bytes);
       std::vector<int> games = GamesAfter(entered);
       int offered = 0;
-      for (int place = 1; place <= kReplayPlaces; ++place) {
+      for (int place = 1; place <= kRankingPlaces; ++place) {
         if (!ReplayOffered(GameMode::Normal, place)) continue;
         ++offered;
         Replay replay;

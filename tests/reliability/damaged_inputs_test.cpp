@@ -20,7 +20,7 @@
 #include <string_view>
 #include <vector>
 
-#include "app/app_state.h"
+#include "state/game_app.h"
 #include "app/program.h"
 #include "assets/asset.h"
 #include "assets/manifest.h"

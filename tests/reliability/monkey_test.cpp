@@ -17,9 +17,9 @@
 #include <utility>
 #include <vector>
 
-#include "app/app_state.h"
+#include "state/game_app.h"
 #include "app/program.h"
-#include "game/replays.h"
+#include "screens/replay_viewer.h"
 #include "assets/asset.h"
 #include "records/progress.h"
 #include "records/replay_file.h"

@@ -6,7 +6,7 @@
 #include <functional>
 #include <string_view>
 
-#include "app/app_state.h"
+#include "state/game_app.h"
 
 namespace player_session {
 

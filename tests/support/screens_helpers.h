@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "app/app_state.h"
+#include "state/game_app.h"
 #include "kit/fake/fake_kit.h"
 
 namespace screens_testing {

@@ -5,12 +5,12 @@
 #include <string>
 
 #include "app/build_game.h"
-#include "app/data_paths.h"
+#include "base/data_paths.h"
 #include "app/program.h"
 #include "assets/asset.h"
 #include "assets/manifest.h"
 #include "engine/scene_stack.h"
-#include "game/replays.h"
+#include "screens/replay_viewer.h"
 #include "records/save_record.h"
 #include "settings/config.h"
 

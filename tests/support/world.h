@@ -3,7 +3,7 @@
 
 #include <string_view>
 
-#include "app/app_state.h"
+#include "state/game_app.h"
 #include "kit/fake/fake_kit.h"
 
 namespace testing_world {

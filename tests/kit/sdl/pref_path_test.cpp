@@ -7,7 +7,7 @@
 
 #include <string>
 
-#include "app/data_paths.h"
+#include "base/data_paths.h"
 #include "support/files.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "settings/config_screen.h"
+#include "screens/config_screen.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "audio/overlays.h"
+#include "screens/overlays.h"
 
-#include "app/app_state.h"
+#include "state/game_app.h"
 #include "audio/sound_scenes.h"
 #include "engine/readings.h"
 #include "engine/scene_stack.h"

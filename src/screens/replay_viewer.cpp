@@ -1,16 +1,16 @@
-#include "game/replays.h"
+#include "screens/replay_viewer.h"
 
 #include <array>
-#include <ctime>
 #include <utility>
 
-#include "app/app_state.h"
 #include "audio/sound_scenes.h"
 #include "engine/readings.h"
+#include "game/game_frame.h"
+#include "game/recorder.h"
 #include "kit/kit.h"
 #include "records/save_record.h"
-#include "screens/prestart.h"
 #include "screens/ranking.h"
+#include "state/game_app.h"
 
 namespace {
 
@@ -19,8 +19,6 @@ constexpr int kFastFrames = 4;
 // The screens a watch hides before its game starts, and leaves for the ranking.
 constexpr SceneId kScreens[] = {SceneId::Title, SceneId::Config,     SceneId::Ranking, SceneId::Shop,
                                 SceneId::Prestart, SceneId::Pause, SceneId::Achivement, SceneId::PopMsg};
-constexpr SceneId kGameScenes[] = {SceneId::Zelvora, SceneId::ZelvoraInfo, SceneId::ZelvoraInfoChain,
-                                   SceneId::ZelvoraInfoHeadshot};
 
 struct Watch {
   bool active = false;
@@ -34,10 +32,9 @@ struct Watch {
 };
 
 struct Replays {
-  bool recordingGame = false;
   Watch watch;
   WatchOutcome outcome;
-  std::array<std::array<bool, kReplayPlaces + 1>, 3> unplayable = {};  // [mode][place]
+  std::array<std::array<bool, kRankingPlaces + 1>, kModeCount> unplayable = {};  // [mode][place]
 };
 
 Replays& State() {
@@ -45,16 +42,9 @@ Replays& State() {
   return replays;
 }
 
-int ModeIndex(GameMode mode) {
-  int m = static_cast<int>(mode);
-  return m >= 0 && m <= 2 ? m : 0;
-}
-
 void ShowRankingOf(GameMode mode) {
   HideScene(SceneOf(SceneId::Pause));
-  StopMusic("pops1");
-  StopMusic("fever");
-  for (SceneId id : kGameScenes) HideScene(SceneOf(id));
+  LeaveGameScenes();
   Scene& ranking = SceneOf(SceneId::Ranking);
   ShowScene(ranking);
   FillRanking(ranking, mode);
@@ -74,57 +64,31 @@ void EndDiverged() {
 
 }  // namespace
 
-void BeginGameReadings() {
-  Replays& r = State();
-  if (r.watch.active) return;
-  StartRecording();
-  r.recordingGame = true;
-}
-
-void DropRecording() {
-  if (CurrentReadingMode() == ReadingMode::Recording) StopReadings();
-  State().recordingGame = false;
-}
-
-void StoreFinishedGame(const Zelvora& game, int place) {
-  Replays& r = State();
-  if (!r.recordingGame) return;
-  r.recordingGame = false;
-  StopRecording();
-  ReplayHeader header;
-  header.mode = game.mode;
-  header.score = game.score;
-  header.bestChain = game.bestChain;
-  header.date = static_cast<std::int64_t>(std::time(nullptr));
-  header.frames = RecordedFrames();
-  StoreReplay(game.mode, place, EncodeReplay(header, RecordedStream()));
-}
-
 bool WatchingReplay() { return State().watch.active; }
 
 bool WatchReplay(Replay replay, int place) {
   Replays& r = State();
   Watch& w = r.watch;
-  DropRecording();
+  DiscardRecording();
   if (!StartPlayback(replay.stream)) return false;
   w.active = true;
   w.replay = std::move(replay);
-  w.place = place >= 1 && place <= kReplayPlaces ? place : 0;
+  w.place = place >= 1 && place <= kRankingPlaces ? place : 0;
   w.viewerPaused = false;
   r.outcome = {};
   for (SceneId id : kScreens) HideScene(SceneOf(id));
   StopMusic("pops1");
   StopMusic("fever");
-  StartGame(SceneOf(SceneId::Prestart), w.replay.header.mode);
+  StartGame(w.replay.header.mode);
   return true;
 }
 
 bool ReplayUnplayable(GameMode mode, int place) {
-  return place >= 0 && place <= kReplayPlaces && State().unplayable[ModeIndex(mode)][place];
+  return place >= 0 && place <= kRankingPlaces && State().unplayable[ModeIndex(mode)][place];
 }
 
 bool ReplayOffered(GameMode mode, int place) {
-  if (place < 1 || place > kReplayPlaces || ReplayUnplayable(mode, place)) return false;
+  if (place < 1 || place > kRankingPlaces || ReplayUnplayable(mode, place)) return false;
   Replay replay;
   if (!ReadReplayFile(ReplayPath(mode, place), replay)) return false;
   const RankingBlock& block = TheSaveRecord().ranking[ModeIndex(mode)];
@@ -132,7 +96,7 @@ bool ReplayOffered(GameMode mode, int place) {
 }
 
 bool WatchRankingPlace(GameMode mode, int place) {
-  if (place < 1 || place > kReplayPlaces || ReplayUnplayable(mode, place)) return false;
+  if (place < 1 || place > kRankingPlaces || ReplayUnplayable(mode, place)) return false;
   Replay replay;
   if (!ReadReplayFile(ReplayPath(mode, place), replay)) return false;
   const RankingBlock& block = TheSaveRecord().ranking[ModeIndex(mode)];
@@ -220,5 +184,6 @@ WatchOutcome LastWatchOutcome() { return State().outcome; }
 
 void ResetReplays() {
   StopReadings();
+  ResetRecorder();
   State() = Replays{};
 }

@@ -1,8 +1,8 @@
-#include "settings/config_screen.h"
+#include "screens/config_screen.h"
 
 #include <array>
 
-#include "app/app_state.h"
+#include "state/game_app.h"
 #include "assets/asset.h"
 #include "audio/sound_scenes.h"
 #include "screens/placement.h"

@@ -1,9 +1,10 @@
-#include "audio/overlays.h"
+#include "screens/overlays.h"
 
 #include <gtest/gtest.h>
 
 #include <vector>
 
+#include "screens/ranking.h"
 #include "support/world.h"
 
 namespace {
@@ -115,6 +116,40 @@ TEST(PopupMessageTest, APressHeldWhenItOpensDoesNotCloseIt) {
     EXPECT_EQ(pop.active, 0);
     EXPECT_EQ(testing_world::PlayCount("btn_click"), 1);
   }
+}
+
+TEST(PopupMessageTest, PopupLinesForOneTwoAndFiveNewThings) {
+  testing_world::BuildTestGame();
+  struct Case {
+    int count;
+    const char* second;
+    const char* third;
+  } cases[] = {{1, "A", ""}, {2, "A", "B"}, {5, "A", "ほか4件"}};
+  for (const Case& c : cases) {
+    NewThings news;
+    const char* texts[] = {"A", "B", "C", "D", "E"};
+    for (int i = 0; i < c.count; ++i) news.texts[news.count++] = texts[i];
+    AnnounceNewThings(news);
+    Scene& pop = SceneOf(SceneId::PopMsg);
+    EXPECT_EQ(pop.active, 1);
+    EXPECT_EQ(FindObject(pop, "msg1").asset->content, "NEW!");
+    EXPECT_EQ(FindObject(pop, "msg2").asset->content, c.second);
+    EXPECT_EQ(FindObject(pop, "msg3").asset->content, c.third);
+    HideScene(pop);
+  }
+  AnnounceNewThings(NewThings());
+  EXPECT_EQ(SceneOf(SceneId::PopMsg).active, 0) << "nothing new: no pop-up";
+}
+
+TEST(PopupMessageTest, AClickAnywhereClosesThePopupWithTheClickSoundAndReachesNothingBelow) {
+  testing_world::BuildTestGame();
+  ShowPopupMessage("NEW!", "x", "");
+  SceneObject& endEntry = FindObject(SceneOf(SceneId::Title), "menu6");
+  testing_world::ClickObject(SceneId::Title, "menu6");  // GAMEEND lies under the pop-up
+  EXPECT_EQ(SceneOf(SceneId::PopMsg).active, 0);
+  EXPECT_EQ(testing_world::PlayCount("btn_click"), 1);
+  EXPECT_EQ(App().quitRequested, 0) << "the title entry below was not clicked";
+  EXPECT_EQ(endEntry.visible, 1);
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-#include "app/app_state.h"
+#include "state/game_app.h"
 
 #include <memory>
 

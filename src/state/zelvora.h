@@ -1,12 +1,12 @@
 #pragma once
-// The game-rules object: everything a game in progress knows.
+// The game-rules object: everything a game in progress knows. It is plain
+// state; the rules that move it live in game/.
 
 #include <array>
 #include <cstdint>
 
-#include "engine/text.h"
-
-enum class GameMode : std::int32_t { Normal = 0, Hard = 1, Endless = 2 };
+#include "base/modes.h"
+#include "base/text.h"
 
 enum class PieceKind : std::int32_t {
   Blue = 0,
@@ -29,50 +29,21 @@ inline constexpr int kPieceCount = 50;
 // Blue .. Orange: the eight colours behave alike and differ only in their pictures.
 constexpr bool IsColour(PieceKind kind) { return kind >= PieceKind::Blue && kind <= PieceKind::Orange; }
 
-struct Zelvora;
-struct Piece;
-
-// Amounts carried into a new game. Nothing in the game fills them yet; they stay 0.
-struct StartBonus {
-  std::int32_t knockBonus = 0;
-  std::int32_t timeBonus = 0;
-  std::int32_t scoreBonus = 0;
-  std::int32_t bombBonus = 0;
-  std::int32_t feverBonus = 0;
-  std::int32_t lockBonus = 0;  // added by every Lock item taken, not at the start
-};
-
-using PieceHitHandler = void (*)(Zelvora& fields, Piece& piece, const StartBonus& bonus);
-using PieceFallHandler = void (*)(Zelvora& fields, Piece& piece);
-
 struct Piece {
   PieceKind kind = PieceKind::Blue;
   std::int32_t hitPoints = 0;
   float x = 0.0f, y = 0.0f;    // top-left corner of the 64 x 64 picture
   float vx = 0.0f, vy = 0.0f;  // pixels per frame; vy < 0 is upward
-  PieceHitHandler onHit = nullptr;
-  PieceFallHandler onFall = nullptr;
   std::uint8_t active = 0;
   std::int32_t popupTicks = 0;
   Text popupText;
   std::int32_t popupX = 0, popupY = 0;
   std::uint8_t popupVisible = 0;
+
+  friend bool operator==(const Piece&, const Piece&) = default;
 };
 
-// The abstract game: seven operations in a fixed slot order.
-class ShootingGame {
- public:
-  virtual ~ShootingGame() = default;
-  virtual void ResetGame() = 0;
-  virtual void Idle() = 0;
-  virtual void UpdateLockOn() = 0;
-  virtual void TickClock() = 0;
-  virtual std::int32_t NoTarget() = 0;
-  virtual void MovePieces() = 0;
-  virtual void CheckPieceBounds() = 0;
-};
-
-struct Zelvora : ShootingGame {
+struct Zelvora {
   std::int32_t lastTickMs = 0;
   std::array<std::uint8_t, 4> spawnedThisSecond = {};
   std::int32_t knockSpeed = 12;
@@ -91,22 +62,17 @@ struct Zelvora : ShootingGame {
   GameMode mode = GameMode::Normal;
   std::int32_t headshotStreak = 0;
   std::uint8_t headshotAim = 0;
-  StartBonus startBonus;
   std::int32_t lockedPiece = -1;
   std::uint8_t timeUp = 0;
   std::uint8_t alarmPlayed = 0;
   std::array<Piece, kPieceCount> pieces;
 
-  Zelvora() { Zelvora::ResetGame(); }
-
-  void ResetGame() override;
-  void Idle() override {}
-  void UpdateLockOn() override;
-  void TickClock() override;
-  std::int32_t NoTarget() override { return -1; }
-  void MovePieces() override;
-  void CheckPieceBounds() override;
-
-  // Makes the record ready for a new game of this mode.
+  // Makes the record ready for a new game: every field takes its value above
+  // except the clock's last tick and the pieces, which are only taken off the
+  // field (a piece's other fields are set again when it is thrown).
+  void ResetGame();
+  // ResetGame, then the mode, three lives and the clock started now.
   void BeginGame(GameMode newMode);
+
+  friend bool operator==(const Zelvora&, const Zelvora&) = default;
 };

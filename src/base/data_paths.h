@@ -45,16 +45,8 @@ std::string PerUserFolder(const UserEnvironment& env);
 // real file first). Looks at the file system, changes nothing.
 DataPaths DecideDataPaths(std::string_view programPath, const UserEnvironment& env);
 
-// Installed layout only: makes the per-user folder (mode 0700, as SDL does)
-// when it is missing and, when it holds no settings file yet, copies the
-// default one in from the read-only data. Failures are silent: the game then
-// plays without keeping anything, as with any write that fails.
-void PreparePlayerFolder(const DataPaths& paths);
-
 // Puts paths in force for the rest of the run.
 void UseDataPaths(const DataPaths& paths);
-// The start of a run: DecideDataPaths, PreparePlayerFolder, UseDataPaths.
-DataPaths SetUpDataPaths(std::string_view programPath, const UserEnvironment& env);
 const DataPaths& CurrentDataPaths();
 
 // A name the rules use, as the real path of read-only data or of a player's

@@ -1,14 +1,14 @@
 #pragma once
-// The application's state that every screen reads: the sixteen scenes, the
-// game-rules object and the scene stack, alive for the whole run. Screens
-// include this; only the start-up (app/build_game.h) knows every screen.
+// The state every screen reads: the sixteen scenes, the game-rules object and
+// the scene stack, alive for the whole run. Only the builder above every
+// screen (app/build_game.h) knows what each scene shows.
 
 #include <array>
 #include <cstdint>
 
 #include "engine/scene.h"
 #include "engine/scene_stack.h"
-#include "game/zelvora.h"
+#include "state/zelvora.h"
 
 // The scenes in stack order: TITLE at the bottom, CURSOR on top, so the
 // pointer is seen over the message box too.
@@ -32,15 +32,16 @@ enum class SceneId : int {
 };
 inline constexpr int kSceneCount = 16;
 
+// The scenes a game runs in, hidden together when it is left. EFFECT is not
+// among them: its running strips finish on the next screen.
+inline constexpr std::array<SceneId, 4> kGameScenes = {SceneId::Zelvora, SceneId::ZelvoraInfo,
+                                                       SceneId::ZelvoraInfoChain, SceneId::ZelvoraInfoHeadshot};
+
 struct GameApp {
   std::array<Scene, kSceneCount> scenes;
   Zelvora game;
-  std::uint8_t promptLatch = 0;
   SceneStack sceneStack;
-  std::uint8_t quitRequested = 0;
-  std::uint8_t windowed = 1;      // the mode in force: 1 window, 0 full screen
-  std::uint8_t modeKeyLatch = 0;  // 1 while F11 or Alt+Enter is held after it switched the mode
-  std::uint8_t altSeen = 0;       // 1 when the last frame read an Alt key down
+  std::uint8_t quitRequested = 0;  // the main loop ends after this frame
 
   Scene& operator[](SceneId id) { return scenes[static_cast<int>(id)]; }
 };

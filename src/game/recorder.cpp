@@ -1,0 +1,43 @@
+#include "game/recorder.h"
+
+#include <ctime>
+
+#include "engine/readings.h"
+#include "records/replay_file.h"
+
+namespace {
+
+bool recordingGame = false;
+
+}  // namespace
+
+void BeginGameReadings() {
+  if (GameIsWatched()) return;
+  StartRecording();
+  recordingGame = true;
+}
+
+bool GameIsWatched() { return CurrentReadingMode() == ReadingMode::Playback; }
+
+void DiscardRecording() {
+  if (CurrentReadingMode() == ReadingMode::Recording) StopReadings();
+  recordingGame = false;
+}
+
+void StoreFinishedGame(const Zelvora& game, int place) {
+  if (!recordingGame) return;
+  recordingGame = false;
+  StopReadings();
+  ReplayHeader header;
+  header.mode = game.mode;
+  header.score = game.score;
+  header.bestChain = game.bestChain;
+  header.date = static_cast<std::int64_t>(std::time(nullptr));
+  header.frames = RecordedFrames();
+  StoreReplay(game.mode, place, EncodeReplay(header, RecordedStream()));
+}
+
+void ResetRecorder() {
+  if (CurrentReadingMode() == ReadingMode::Recording) StopReadings();
+  recordingGame = false;
+}

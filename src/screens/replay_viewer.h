@@ -1,0 +1,53 @@
+#pragma once
+// Watching a recorded game.
+//
+// The game's own start runs with the readings played back from a file, so
+// the same rules draw the same game. The viewer's own controls are read live,
+// never from the stream: Space opens the pause menu (the stream waits while it
+// shows; resume goes on, retry starts the playback again, abandon returns to
+// the ranking) and F toggles four game frames per shown frame. A watched game
+// changes nothing: its end shows the ranking of its mode and writes no file. A
+// playback that asks for a reading the stream does not hold stops at once,
+// shows the ranking, and its row is not offered again in this run.
+
+#include <cstdint>
+
+#include "base/modes.h"
+#include "records/replay_file.h"
+
+bool WatchingReplay();
+// Starts watching: hides the screens, plays back the stream from its first
+// reading through the game's start. `place` is the ranking row (1..10) it was
+// chosen from, 0 for a file named on the command line. False (nothing
+// changes) when the stream does not start like a recording.
+bool WatchReplay(Replay replay, int place);
+// Reads and watches a place's file when the row may be offered.
+bool WatchRankingPlace(GameMode mode, int place);
+// True when a place's file has a sound header that matches its ranking row,
+// and it has not failed in this run. Reads the file's header only.
+bool ReplayOffered(GameMode mode, int place);
+bool ReplayUnplayable(GameMode mode, int place);
+// The game's end while watching: checks that the stream was used up exactly,
+// stops the playback. The caller shows the ranking.
+void FinishWatching();
+// The pause menu's retry and abandon while watching.
+void RestartWatching();
+void AbandonWatching();
+
+// Once per shown frame before the game frames run: reads the viewer's Space
+// and F. Returns the game frames to run this shown frame (1, or 4 fast).
+int StepViewer();
+// After each game frame: a diverged playback ends here.
+void CheckWatching();
+void DrawReplayMark();
+
+// The last watched game's outcome, for --verify-replay.
+struct WatchOutcome {
+  bool finished = false;  // the game reached its end
+  bool diverged = false;  // a reading was missing, or readings were left over
+  std::uint32_t frames = 0;
+};
+WatchOutcome LastWatchOutcome();
+
+// Tests: forgets the unplayable rows, any watch and any recording in progress.
+void ResetReplays();
