@@ -89,16 +89,20 @@ bool ReplayUnplayable(GameMode mode, int place) {
 
 bool ReplayOffered(GameMode mode, int place) {
   if (place < 1 || place > kRankingPlaces || ReplayUnplayable(mode, place)) return false;
-  Replay replay;
-  if (!ReadReplayFile(ReplayPath(mode, place), replay)) return false;
+  ReplayHeader header;
+  if (!ReadReplayHeader(ReplayPath(mode, place), header)) return false;
   const RankingBlock& block = TheSaveRecord().ranking[ModeIndex(mode)];
-  return ReplayMatchesRow(replay.header, mode, block.scores[place - 1], block.chains[place - 1]);
+  return ReplayMatchesRow(header, mode, block.scores[place - 1], block.chains[place - 1]);
 }
 
 bool WatchRankingPlace(GameMode mode, int place) {
-  if (place < 1 || place > kRankingPlaces || ReplayUnplayable(mode, place)) return false;
+  if (!ReplayOffered(mode, place)) return false;
   Replay replay;
-  if (!ReadReplayFile(ReplayPath(mode, place), replay)) return false;
+  // The header was sound; a body that is not cannot be watched in this run.
+  if (!ReadReplayFile(ReplayPath(mode, place), replay)) {
+    State().unplayable[ModeIndex(mode)][place] = true;
+    return false;
+  }
   const RankingBlock& block = TheSaveRecord().ranking[ModeIndex(mode)];
   if (!ReplayMatchesRow(replay.header, mode, block.scores[place - 1], block.chains[place - 1])) return false;
   return WatchReplay(std::move(replay), place);

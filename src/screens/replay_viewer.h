@@ -21,7 +21,8 @@ bool WatchingReplay();
 // chosen from, 0 for a file named on the command line. False (nothing
 // changes) when the stream does not start like a recording.
 bool WatchReplay(Replay replay, int place);
-// Reads and watches a place's file when the row may be offered.
+// Reads and watches a place's file when the row may be offered. A file whose
+// body turns out damaged is not watched and its row is unplayable from then on.
 bool WatchRankingPlace(GameMode mode, int place);
 // True when a place's file has a sound header that matches its ranking row,
 // and it has not failed in this run. Reads the file's header only.

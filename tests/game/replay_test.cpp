@@ -272,6 +272,28 @@ TEST_F(ReplayGameTest, RetryInTheViewersPauseStartsThePlaybackAgain) {
   EXPECT_FALSE(LastWatchOutcome().diverged);
 }
 
+// The ranking reads only headers, so a file damaged inside its body is offered
+// until it is clicked; the click starts nothing and the row says so at once.
+TEST_F(ReplayGameTest, AClickOnARowWhoseFileIsDamagedInsideMarksTheRow) {
+  PlayScriptedGame(GameMode::Normal);
+  if (Active(SceneId::PopMsg)) testing_world::ClickAt(400, 300);
+  std::vector<std::uint8_t> file = FileBytes(ReplayPath(GameMode::Normal, 1));
+  ASSERT_GT(file.size(), 45u);
+  file[42] ^= 0x10;
+  ASSERT_TRUE(WriteFileSafely(ReplayPath(GameMode::Normal, 1), file));
+  ClickWhatShows(SceneId::Ranking, "backtotitle");
+  PlayScriptedGame(GameMode::Normal, 0);  // the ranking is filled again
+  if (Active(SceneId::PopMsg)) testing_world::ClickAt(400, 300);
+  ASSERT_TRUE(ReplayOffered(GameMode::Normal, 1));
+
+  SceneObject& row = FindObject(SceneOf(SceneId::Ranking), "0");
+  testing_world::ClickAt(static_cast<int>(row.x) + 4, static_cast<int>(row.y) + 8);
+  EXPECT_FALSE(WatchingReplay());
+  EXPECT_TRUE(Active(SceneId::Ranking));
+  EXPECT_FALSE(ReplayOffered(GameMode::Normal, 1));
+  EXPECT_NE(screens_testing::AssetOf(SceneId::Ranking, "0").find("REPLAY ERROR"), std::string::npos);
+}
+
 TEST_F(ReplayGameTest, ADivergingPlaybackReturnsToTheRankingAndItsRowIsMarked) {
   PlayScriptedGame(GameMode::Normal);
   if (Active(SceneId::PopMsg)) testing_world::ClickAt(400, 300);

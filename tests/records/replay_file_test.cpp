@@ -71,20 +71,24 @@ TEST(ReplayFileTest, AWrittenFileReadsBackWhole) {
 struct BadFile {
   const char* what;
   std::function<void(Bytes&)> spoil;  // null: a folder stands at the path
+  // The ranking reads headers only: a sound header of the right size is offered
+  // until a click finds the body damaged; from then on the row is unplayable.
+  bool soundHeader = false;
 };
 
-TEST(ReplayFileTest, ShortDamagedAndForeignFilesAreRefusedAndTheirRowIsNotOffered) {
+TEST(ReplayFileTest, ShortDamagedAndForeignFilesAreRefusedAndTheirRowIsNotWatched) {
   const BadFile kCases[] = {
       {"short", [](Bytes& f) { f.resize(20); }},
       {"cut before the CRC", [](Bytes& f) { f.resize(f.size() - 1); }},
-      {"a damaged byte", [](Bytes& f) { f[41] ^= 0x20; }},
-      {"a damaged byte with a CRC to fit", [](Bytes& f) { f[41] ^= 0x20; PutCrc(f); }},
-      {"a bad CRC", [](Bytes& f) { f.back() ^= 1; }},
+      {"a damaged byte", [](Bytes& f) { f[41] ^= 0x20; }, true},
+      {"a damaged byte with a CRC to fit", [](Bytes& f) { f[41] ^= 0x20; PutCrc(f); }, true},
+      {"a bad CRC", [](Bytes& f) { f.back() ^= 1; }, true},
       {"an unknown version", [](Bytes& f) { f[4] = 2; PutCrc(f); }},
       {"an unknown mode", [](Bytes& f) { f[10] = 3; PutCrc(f); }},
       {"a wrong magic", [](Bytes& f) { f[0] = 'X'; PutCrc(f); }},
-      {"a stream longer than it says", [](Bytes& f) { f[31] -= 1; PutCrc(f); }},
+      {"a stream longer than it says", [](Bytes& f) { f[31] -= 1; PutCrc(f); }, true},
       {"a huge stream length", [](Bytes& f) { f[34] = 0xFF; PutCrc(f); }},
+      {"a file longer than its header says", [](Bytes& f) { f.push_back(0); }},
       {"empty", [](Bytes& f) { f.clear(); }},
       {"a folder", nullptr},
   };
@@ -109,9 +113,11 @@ TEST(ReplayFileTest, ShortDamagedAndForeignFilesAreRefusedAndTheirRowIsNotOffere
     }
     Replay replay;
     EXPECT_FALSE(ReadReplayFile(path, replay));
-    EXPECT_FALSE(ReplayOffered(GameMode::Normal, 1));
+    EXPECT_EQ(ReplayOffered(GameMode::Normal, 1), c.soundHeader);
     EXPECT_FALSE(WatchRankingPlace(GameMode::Normal, 1));
     EXPECT_FALSE(WatchingReplay());
+    EXPECT_FALSE(ReplayOffered(GameMode::Normal, 1)) << "a row that failed is not offered again";
+    EXPECT_EQ(ReplayUnplayable(GameMode::Normal, 1), c.soundHeader);
   }
 }
 
