@@ -2,8 +2,8 @@
 
 #include <array>
 
-#include "state/game_app.h"
 #include "engine/render.h"
+#include "state/game_app.h"
 
 namespace {
 

@@ -1,11 +1,11 @@
 #include "game/aiming.h"
 
-#include "state/game_app.h"
 #include "audio/sound_scenes.h"
+#include "engine/readings.h"
 #include "game/field.h"
 #include "game/scoring.h"
-#include "engine/readings.h"
 #include "kit/kit.h"
+#include "state/game_app.h"
 
 namespace {
 

@@ -3,12 +3,12 @@
 #include <array>
 #include <string_view>
 
-#include "state/game_app.h"
+#include "engine/readings.h"
 #include "game/aiming.h"
 #include "game/game_frame.h"
 #include "game/scoring.h"
-#include "engine/readings.h"
 #include "kit/kit.h"
+#include "state/game_app.h"
 
 namespace {
 

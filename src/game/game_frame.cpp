@@ -2,17 +2,17 @@
 
 #include <algorithm>
 
-#include "state/game_app.h"
 #include "audio/sound_scenes.h"
+#include "engine/readings.h"
 #include "game/aiming.h"
 #include "game/clock.h"
 #include "game/field.h"
 #include "game/hud.h"
 #include "game/recorder.h"
-#include "engine/readings.h"
 #include "kit/kit.h"
 #include "records/progress.h"
 #include "records/save_record.h"
+#include "state/game_app.h"
 #include "state/game_app.h"
 
 namespace {

@@ -4,8 +4,8 @@
 #include <limits>
 
 #include "audio/sound_scenes.h"
-#include "game/hud.h"
 #include "engine/readings.h"
+#include "game/hud.h"
 #include "kit/kit.h"
 
 namespace {

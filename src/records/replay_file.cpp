@@ -9,8 +9,8 @@
 #include <cstdio>
 
 #include "base/data_paths.h"
-#include "records/byte_layout.h"
 #include "kit/regular_file.h"
+#include "records/byte_layout.h"
 #include "records/safe_file.h"
 #include "records/save_record.h"
 

@@ -2,13 +2,13 @@
 
 #include <array>
 
-#include "state/game_app.h"
 #include "assets/asset.h"
 #include "audio/sound_scenes.h"
 #include "records/achievements.h"
 #include "records/save_record.h"
 #include "screens/placement.h"
 #include "screens/title.h"
+#include "state/game_app.h"
 
 namespace {
 

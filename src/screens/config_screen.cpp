@@ -2,12 +2,12 @@
 
 #include <array>
 
-#include "state/game_app.h"
 #include "assets/asset.h"
 #include "audio/sound_scenes.h"
 #include "screens/placement.h"
 #include "screens/title.h"
 #include "settings/config.h"
+#include "state/game_app.h"
 
 namespace {
 

@@ -1,10 +1,10 @@
 #include "screens/overlays.h"
 
-#include "state/game_app.h"
 #include "audio/sound_scenes.h"
 #include "engine/readings.h"
 #include "engine/scene_stack.h"
 #include "kit/kit.h"
+#include "state/game_app.h"
 
 void BuildCursor(Scene& scene) {
   SceneObject& pointer = scene.objectPool[0];

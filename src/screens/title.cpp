@@ -2,14 +2,14 @@
 
 #include <array>
 
-#include "state/game_app.h"
 #include "assets/asset.h"
 #include "audio/sound_scenes.h"
 #include "records/save_record.h"
 #include "screens/achievement_screen.h"
+#include "screens/config_screen.h"
 #include "screens/placement.h"
 #include "screens/prestart.h"
-#include "screens/config_screen.h"
+#include "state/game_app.h"
 
 namespace {
 
