@@ -23,6 +23,15 @@ constexpr std::int64_t kAnyLength = std::numeric_limits<std::int64_t>::max();
 
 void (*interruption)() = nullptr;
 
+const SafeWriteCalls kSystemCalls = {
+    [](const char* path, int flags, mode_t mode) { return ::open(path, flags, mode); },
+    ::write,
+    ::fsync,
+    ::close,
+    ::rename,
+};
+const SafeWriteCalls* calls = &kSystemCalls;
+
 // Absolute paths of the record files kept for the rest of the run.
 std::vector<std::string>& KeptPaths() {
   static std::vector<std::string> kept;
@@ -62,7 +71,7 @@ std::filesystem::path FolderOf(std::string_view path) {
 bool WriteAll(int fd, std::span<const std::uint8_t> bytes) {
   std::size_t done = 0;
   while (done < bytes.size()) {
-    ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+    ssize_t n = calls->write(fd, bytes.data() + done, bytes.size() - done);
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) return false;
     done += static_cast<std::size_t>(n);
@@ -73,21 +82,21 @@ bool WriteAll(int fd, std::span<const std::uint8_t> bytes) {
 // The new copy takes the old file's permission bits, so replacing a file the
 // player made private keeps it private.
 bool WriteSynced(const std::string& path, std::span<const std::uint8_t> bytes, const std::string& replaced) {
-  int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+  int fd = calls->open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
   if (fd < 0) return false;
   struct stat old {};
   if (::stat(replaced.c_str(), &old) == 0) ::fchmod(fd, old.st_mode & 07777);
-  bool written = WriteAll(fd, bytes) && ::fsync(fd) == 0;
-  return ::close(fd) == 0 && written;
+  bool written = WriteAll(fd, bytes) && calls->fsync(fd) == 0;
+  return calls->close(fd) == 0 && written;
 }
 
 // Makes the rename itself survive a power cut. A failure here cannot undo the
 // rename, so it is not reported.
 void SyncFolder(const std::filesystem::path& folder) {
-  int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  int fd = calls->open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0);
   if (fd < 0) return;
-  ::fsync(fd);
-  ::close(fd);
+  calls->fsync(fd);
+  calls->close(fd);
 }
 
 }  // namespace
@@ -136,7 +145,7 @@ bool WriteFileSafely(std::string_view name, std::span<const std::uint8_t> bytes)
     return false;
   }
   if (interruption != nullptr) interruption();
-  if (std::rename(temp.c_str(), target.c_str()) != 0) {
+  if (calls->rename(temp.c_str(), target.c_str()) != 0) {
     ::unlink(temp.c_str());
     return false;
   }
@@ -145,3 +154,9 @@ bool WriteFileSafely(std::string_view name, std::span<const std::uint8_t> bytes)
 }
 
 void SetWriteInterruptionForTesting(void (*beforeRename)()) { interruption = beforeRename; }
+
+const SafeWriteCalls& SystemWriteCalls() { return kSystemCalls; }
+
+void SetSafeWriteCallsForTesting(const SafeWriteCalls* replacement) {
+  calls = replacement != nullptr ? replacement : &kSystemCalls;
+}

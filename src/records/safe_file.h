@@ -20,6 +20,8 @@
 // game, the player's own folder. With no such folder, reads find nothing and
 // writes fail.
 
+#include <sys/types.h>
+
 #include <cstdint>
 #include <span>
 #include <string_view>
@@ -40,3 +42,18 @@ bool WriteFileSafely(std::string_view name, std::span<const std::uint8_t> bytes)
 // Tests only: runs after the temporary file is synced and before the rename,
 // the moment a crash would leave two copies. Null (the default) runs nothing.
 void SetWriteInterruptionForTesting(void (*beforeRename)());
+
+// The system calls WriteFileSafely makes on the temporary file and the folder.
+// A test puts its own in to watch their order, or to make one of them fail.
+struct SafeWriteCalls {
+  int (*open)(const char* path, int flags, mode_t mode);
+  ssize_t (*write)(int fd, const void* bytes, size_t count);
+  int (*fsync)(int fd);
+  int (*close)(int fd);
+  int (*rename)(const char* from, const char* to);
+};
+// The calls of the running system, used unless a test put others in.
+const SafeWriteCalls& SystemWriteCalls();
+// Tests only: every later WriteFileSafely makes these calls. Null (the
+// default) goes back to SystemWriteCalls(). The table must outlive its use.
+void SetSafeWriteCallsForTesting(const SafeWriteCalls* calls);

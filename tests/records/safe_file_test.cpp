@@ -7,9 +7,14 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <filesystem>
+#include <map>
 #include <string>
+#include <vector>
 
+#include "records/progress.h"
 #include "records/record_files.h"
 #include "records/save_record.h"
 #include "settings/config.h"
@@ -44,7 +49,10 @@ void StartCase() {
 class SafeFileTest : public ::testing::Test {
  protected:
   void SetUp() override { testing_world::ResetWorld(); }
-  void TearDown() override { SetWriteInterruptionForTesting(nullptr); }
+  void TearDown() override {
+    SetWriteInterruptionForTesting(nullptr);
+    SetSafeWriteCallsForTesting(nullptr);
+  }
   record_files::TempWorkingFolder folder;
 };
 
@@ -183,6 +191,148 @@ TEST_F(SafeFileTest, ReplacementKeepsThePermissionBits) {
     EXPECT_EQ(std::filesystem::status(file.path).permissions(),
               std::filesystem::perms::owner_read | std::filesystem::perms::owner_write)
         << file.name;
+  }
+}
+
+// The system calls of a safe write, watched: each is passed on to the system
+// and logged as a step naming the file it touches ("fsync data/save/save0.dat.tmp");
+// the one step named in `failing` fails with EIO instead.
+struct WatchedCalls {
+  std::map<int, std::string> open;  // descriptor -> path
+  std::vector<std::string> steps;
+  std::string failing;
+};
+WatchedCalls& Watched() {
+  static WatchedCalls watched;
+  return watched;
+}
+
+std::string PathOf(int fd) {
+  auto at = Watched().open.find(fd);
+  return at == Watched().open.end() ? "?" : at->second;
+}
+
+// Logs the step; true when it is the one to fail.
+bool Take(const std::string& step) {
+  Watched().steps.push_back(step);
+  if (step != Watched().failing) return false;
+  errno = EIO;
+  return true;
+}
+
+const SafeWriteCalls kWatchedCalls = {
+    [](const char* path, int flags, mode_t mode) {
+      if (Take(std::string("open ") + path)) return -1;
+      int fd = SystemWriteCalls().open(path, flags, mode);
+      if (fd >= 0) Watched().open[fd] = path;
+      return fd;
+    },
+    [](int fd, const void* bytes, size_t count) -> ssize_t {
+      // A write the system splits in parts is still one step.
+      std::string step = "write " + PathOf(fd);
+      std::vector<std::string>& steps = Watched().steps;
+      if (!steps.empty() && steps.back() == step) steps.pop_back();
+      if (Take(step)) return -1;
+      return SystemWriteCalls().write(fd, bytes, count);
+    },
+    [](int fd) {
+      if (Take("fsync " + PathOf(fd))) return -1;
+      return SystemWriteCalls().fsync(fd);
+    },
+    [](int fd) {
+      bool fails = Take("close " + PathOf(fd));
+      Watched().open.erase(fd);
+      int closed = SystemWriteCalls().close(fd);  // a failed close still frees the descriptor
+      if (!fails) return closed;
+      errno = EIO;
+      return -1;
+    },
+    [](const char* from, const char* to) {
+      if (Take(std::string("rename ") + from + " -> " + to)) return -1;
+      return SystemWriteCalls().rename(from, to);
+    },
+};
+
+class SafeWriteStepsTest : public SafeFileTest {
+ protected:
+  void SetUp() override {
+    SafeFileTest::SetUp();
+    Watch("");
+  }
+  static void Watch(std::string failing) {
+    Watched() = WatchedCalls();
+    Watched().failing = std::move(failing);
+    SetSafeWriteCallsForTesting(&kWatchedCalls);
+  }
+};
+
+// Only this order survives a crash or a power cut at any moment with one whole
+// copy: the new bytes are on the disk before the rename points the name at
+// them, and the rename itself is on the disk once the folder is synced.
+TEST_F(SafeWriteStepsTest, EveryRecordIsWrittenSyncedRenamedThenItsFolderSynced) {
+  struct Writer {
+    const char* name;
+    std::string_view path;
+    std::size_t size;
+    void (*write)();
+    std::vector<std::string> steps;
+  } writers[] = {
+      {"save", kSavePath, kSaveRecordBytes, WriteSaveRecord,
+       {"open data/save/save0.dat.tmp", "write data/save/save0.dat.tmp", "fsync data/save/save0.dat.tmp",
+        "close data/save/save0.dat.tmp", "rename data/save/save0.dat.tmp -> data/save/save0.dat",
+        "open data/save", "fsync data/save", "close data/save"}},
+      {"config", kConfigPath, kConfigBytes, SaveConfig,
+       {"open data/config.txt.tmp", "write data/config.txt.tmp", "fsync data/config.txt.tmp",
+        "close data/config.txt.tmp", "rename data/config.txt.tmp -> data/config.txt", "open data", "fsync data",
+        "close data"}},
+      {"stats", kStatsPath, kStatsBytes, [] { WriteStats(ProgressStats{{1, 2, 3}, 4, 5}); },
+       {"open data/save/stats0.dat.tmp", "write data/save/stats0.dat.tmp", "fsync data/save/stats0.dat.tmp",
+        "close data/save/stats0.dat.tmp", "rename data/save/stats0.dat.tmp -> data/save/stats0.dat",
+        "open data/save", "fsync data/save", "close data/save"}},
+  };
+  for (const Writer& w : writers) {
+    for (bool replacing : {false, true}) {
+      SCOPED_TRACE(testing::Message() << w.name << (replacing ? ", replacing a file" : ", first write"));
+      StartCase();
+      if (replacing) record_files::WriteBytes(w.path, Pattern(40));
+      Watch("");
+      w.write();
+      EXPECT_EQ(Watched().steps, w.steps);
+      EXPECT_TRUE(Watched().open.empty()) << "every descriptor is closed";
+      EXPECT_EQ(record_files::ReadBytes(w.path).size(), w.size) << "the new record is in place";
+    }
+  }
+}
+
+// Until the rename, a failure leaves the old file and no temporary one; after
+// it, the new file is in place and a failed folder sync cannot undo that.
+TEST_F(SafeWriteStepsTest, AFailingStepBeforeTheRenameKeepsTheOldFile) {
+  const std::string temp = std::string(kSavePath) + ".tmp";
+  struct Case {
+    std::string failing;
+    bool replaced;
+  } cases[] = {
+      {"open " + temp, false},
+      {"write " + temp, false},
+      {"fsync " + temp, false},
+      {"close " + temp, false},
+      {"rename " + temp + " -> " + std::string(kSavePath), false},
+      {"open data/save", true},
+      {"fsync data/save", true},
+  };
+  const Bytes old = Pattern(kSaveRecordBytes);
+  const Bytes fresh(kSaveRecordBytes, 0x5A);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.failing);
+    StartCase();
+    record_files::WriteBytes(kSavePath, old);
+    Watch(c.failing);
+    EXPECT_EQ(WriteFileSafely(kSavePath, fresh), c.replaced);
+    EXPECT_NE(std::find(Watched().steps.begin(), Watched().steps.end(), c.failing), Watched().steps.end())
+        << "the step was reached";
+    EXPECT_EQ(record_files::ReadBytes(kSavePath), c.replaced ? fresh : old);
+    EXPECT_FALSE(std::filesystem::exists(temp));
+    EXPECT_TRUE(Watched().open.empty()) << "every descriptor is closed";
   }
 }
 
