@@ -13,7 +13,6 @@
 #include <vector>
 
 #include "kit/kit.h"
-#include "kit/sdl/heap.h"
 #include "kit/sdl/testing_hooks.h"
 
 namespace kitsdl {
@@ -131,10 +130,7 @@ void QueueFile(FileKind kind, const std::string& path) {
   std::lock_guard lock(pool.mutex);
   if (kind == FileKind::Sound && pool.sounds == SoundGate::NoMixer) return;
   pool.jobs.push_back({kind, path, JobState::Queued, {}});
-  if (pool.workers.empty()) {
-    PrepareHeap();
-    StartWorkers(pool);
-  }
+  if (pool.workers.empty()) StartWorkers(pool);
   pool.changed.notify_all();
 }
 
@@ -165,10 +161,7 @@ bool TakeDecoded(FileKind kind, const std::string& path, DecodedFile& out) {
   pool.jobs.erase(job);
   bool idle = pool.jobs.empty();
   lock.unlock();
-  if (idle) {
-    EndWorkers(pool);
-    ReleaseSpareHeap();
-  }
+  if (idle) EndWorkers(pool);
   return true;
 }
 
