@@ -48,6 +48,10 @@ done
 export DISPLAY=":$(head -n 1 "$work/display")"
 unset WAYLAND_DISPLAY
 export SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy}
+# Xvfb comes without a D-Bus session. SDL asks for the session bus as a program
+# starts, and where none is named libdbus forks to launch one; name none, for
+# the game and the bare SDL program alike.
+export DBUS_SESSION_BUS_ADDRESS=${DBUS_SESSION_BUS_ADDRESS-disabled:}
 cd "$work"
 
 # The number after KEY in FILE.

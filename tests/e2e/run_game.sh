@@ -91,6 +91,9 @@ fail() {
 cd "$work" || exit 1
 unset WAYLAND_DISPLAY SDL_VIDEODRIVER
 export SDL_AUDIODRIVER=dummy  # no sound card needed; the sounds still load and play
+# Xvfb comes without a D-Bus session. SDL asks for the session bus as the game
+# starts, and where none is named libdbus forks to launch one; name none.
+export DBUS_SESSION_BUS_ADDRESS=${DBUS_SESSION_BUS_ADDRESS-disabled:}
 
 start_xvfb() {
   Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" >/dev/null 2>&1 &

@@ -1,7 +1,5 @@
 // Set-up, start and shut-down, the frame, the clock, random numbers and input.
 
-#include <unistd.h>
-
 #include <chrono>
 #include <cstdlib>
 #include <random>
@@ -77,19 +75,6 @@ bool ChooseVideoDrivers() {
   if (drivers.empty() && !HasValue("SDL_VIDEODRIVER")) return false;
   SDL_SetHint(SDL_HINT_VIDEODRIVER, drivers.c_str());
   return true;
-}
-
-// SDL asks D-Bus for the session bus (to keep the screensaver off while the
-// game runs). When there is none to find, libdbus forks to launch one, and
-// after a fork every first write to each page the game already holds is a
-// fault: tens of milliseconds of start-up for nothing. So where no session
-// bus can be found the kit says there is none.
-void NoSessionBusToLaunch() {
-  if (HasValue("DBUS_SESSION_BUS_ADDRESS")) return;
-  if (const char* runtime = std::getenv("XDG_RUNTIME_DIR"); runtime != nullptr && *runtime != '\0') {
-    if (::access((std::string(runtime) + "/bus").c_str(), F_OK) == 0) return;
-  }
-  setenv("DBUS_SESSION_BUS_ADDRESS", "disabled:", 1);
 }
 
 std::int64_t WallClockNs() {
@@ -205,7 +190,6 @@ int KitStart() {
     SDL_SetError("neither DISPLAY nor WAYLAND_DISPLAY is set");
     return fail("cannot open the display");
   }
-  kitsdl::NoSessionBusToLaunch();
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
     std::string what = "cannot open the display";
     if (const char* display = std::getenv("DISPLAY"); display != nullptr && *display != '\0') {
