@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -47,6 +48,22 @@ bool ImageSmoothed(int handle);
 
 // Threads decoding hinted files now; 0 once every hinted file was loaded.
 int PrefetchWorkers();
+
+// The prefetch pool (prefetch.h) as it stands.
+struct PrefetchCounts {
+  int workers = 0;          // as PrefetchWorkers
+  int idle = 0;             // workers waiting for a file they may begin
+  int queued = 0;           // files nobody has begun
+  int decoding = 0;         // files the workers have in hand
+  int waiting = 0;          // decoded files nobody took yet
+  int mostHeld = 0;         // the most of decoding + waiting at once since the workers started
+  int bound = 0;            // the most the workers may hold at once
+  bool startable = false;   // a worker may begin a file now
+};
+PrefetchCounts CountPrefetch();
+// Blocks until `until` holds for the pool, checked whenever a file is decoded
+// or a worker begins to wait; false when `seconds` pass first.
+bool WaitForPrefetch(const std::function<bool(const PrefetchCounts&)>& until, int seconds = 20);
 
 // Whether the window covers the desktop.
 bool FullScreen();

@@ -161,7 +161,7 @@ int KitStart() {
 
   // Before the window, so that the workers decode the hinted sounds (for the
   // mixer's format) while it opens. Without a sound device the game runs silent.
-  kitsdl::AllowSoundDecodes(kitsdl::StartSound());
+  kitsdl::StartSound();
 
   Uint32 flags = SDL_WINDOW_HIDDEN;
   if (s.resizable) flags |= SDL_WINDOW_RESIZABLE;
