@@ -26,6 +26,14 @@ struct PresentTimes {
 };
 PresentTimes FirstPresents();
 
+// Puts a made-up clock in place of the kit's: KitNowMs reads `startMs` (its
+// low 31 bits) and moves only when KitWait sleeps, by what it meant to sleep,
+// and the sleeps are noted instead of slept. UseRealClock ends it.
+void UseMadeUpClock(std::int64_t startMs);
+void UseRealClock();
+// Each sleep KitWait took on the made-up clock, in ms, oldest first.
+std::vector<int> MadeUpSleepsMs();
+
 // KitFlip calls so far.
 long FlipCount();
 
