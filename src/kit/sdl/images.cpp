@@ -69,7 +69,9 @@ void* DecodePicture(const std::string& path) try {
 
 void FreePicture(void* picture) { delete static_cast<RgbaPicture*>(picture); }
 
-const FileDecoder kPictureDecoder{DecodePicture, FreePicture};
+std::size_t PictureBytes(const void* picture) { return static_cast<const RgbaPicture*>(picture)->pixels.size(); }
+
+const FileDecoder kPictureDecoder{DecodePicture, FreePicture, PictureBytes};
 
 // A picture hinted with KitPrefetchImage comes decoded from the workers; any
 // other is decoded here. Without a renderer (a headless start) a picture gives

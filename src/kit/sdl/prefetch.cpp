@@ -25,6 +25,7 @@ struct Job {
   JobState state = JobState::Queued;
   bool byWorker = false;  // a worker, not the loader, decodes it
   void* result = nullptr;
+  std::size_t bytes = 0;  // what the result holds
 };
 
 struct Pool {
@@ -37,10 +38,11 @@ struct Pool {
   // In queue order. A list, so that a job stays put while it is decoded
   // without the lock and others are taken.
   std::list<Job> jobs;
-  int decoding = 0;  // jobs the workers have in hand
-  int waiting = 0;   // decoded jobs nobody took yet
-  int idle = 0;      // workers waiting for a job they may begin
-  int mostHeld = 0;  // the most of decoding + waiting at once, for the tests
+  int decoding = 0;                   // jobs the workers have in hand
+  int waiting = 0;                    // jobs they decoded that nobody took yet
+  std::size_t waitingBytes = 0;       // what those results hold
+  std::size_t mostWaitingBytes = 0;   // the most they held at once, for the tests
+  int idle = 0;                       // workers waiting for a job they may begin
   // Last, so that the workers end before the queue they read goes.
   std::vector<std::jthread> workers;
 };
@@ -49,8 +51,6 @@ Pool& ThePool() {
   static Pool pool;
   return pool;
 }
-
-int Bound(const Pool& pool) { return kResultsPerWorker * static_cast<int>(pool.workers.size()); }
 
 // Jobs of this decoder that workers have in hand; the caller holds the lock.
 int InHand(const Pool& pool, const FileDecoder* decoder) {
@@ -63,7 +63,7 @@ int InHand(const Pool& pool, const FileDecoder* decoder) {
 
 // The first job a worker may begin, if any; the caller holds the lock.
 Job* NextJob(Pool& pool) {
-  if (pool.decoding + pool.waiting >= Bound(pool)) return nullptr;
+  if (pool.waitingBytes >= kWaitingBytes) return nullptr;
   for (Job& job : pool.jobs) {
     if (job.state != JobState::Queued) continue;
     if (job.decoder->mayBegin != nullptr && !job.decoder->mayBegin(InHand(pool, job.decoder))) continue;
@@ -76,10 +76,7 @@ Job* NextJob(Pool& pool) {
 void Decode(Pool& pool, Job& job, bool byWorker, std::unique_lock<std::mutex>& lock) {
   job.state = JobState::Decoding;
   job.byWorker = byWorker;
-  if (byWorker) {
-    ++pool.decoding;
-    pool.mostHeld = std::max(pool.mostHeld, pool.decoding + pool.waiting);
-  }
+  if (byWorker) ++pool.decoding;
   lock.unlock();
   void* result = nullptr;
   try {
@@ -87,11 +84,18 @@ void Decode(Pool& pool, Job& job, bool byWorker, std::unique_lock<std::mutex>& l
   } catch (const std::bad_alloc&) {
     result = nullptr;  // out of memory, a file fails like an unreadable one
   }
+  std::size_t bytes = result != nullptr ? job.decoder->bytes(result) : 0;
   lock.lock();
   job.result = result;
+  job.bytes = bytes;
   job.state = JobState::Done;
-  if (byWorker) --pool.decoding;
-  ++pool.waiting;
+  // The loader takes what it decoded itself at once; only a worker's result waits.
+  if (byWorker) {
+    --pool.decoding;
+    ++pool.waiting;
+    pool.waitingBytes += bytes;
+    pool.mostWaitingBytes = std::max(pool.mostWaitingBytes, pool.waitingBytes);
+  }
   pool.done.notify_all();
 }
 
@@ -114,7 +118,7 @@ void Work(std::stop_token stop) {
 void StartWorkers(Pool& pool) {
   unsigned cores = std::max(1u, std::thread::hardware_concurrency());
   pool.workers.reserve(cores);
-  pool.mostHeld = 0;
+  pool.mostWaitingBytes = 0;
   for (unsigned i = 0; i < cores; ++i) {
     try {
       pool.workers.emplace_back(Work);
@@ -134,11 +138,12 @@ void EndWorkers(Pool& pool) {
   ending.clear();  // each jthread asks its worker to stop, then joins it
 }
 
-// Removes a job that nobody decodes now, freeing a result nobody took; the
-// caller holds the lock.
+// Removes a job that nobody decodes now, freeing a result nobody took (which
+// only a worker can have left); the caller holds the lock.
 std::list<Job>::iterator Forget(Pool& pool, std::list<Job>::iterator job) {
   if (job->state == JobState::Done) {
     --pool.waiting;
+    pool.waitingBytes -= job->bytes;
     if (job->result != nullptr) job->decoder->free(job->result);
   }
   return pool.jobs.erase(job);
@@ -165,7 +170,10 @@ bool TakeDecoded(const FileDecoder& decoder, const std::string& path, void*& res
   pool.done.wait(lock, [&] { return job->state == JobState::Done; });
   result = job->result;
   job->result = nullptr;
-  --pool.waiting;
+  if (job->byWorker) {
+    --pool.waiting;
+    pool.waitingBytes -= job->bytes;
+  }
   pool.jobs.erase(job);
   bool idle = pool.jobs.empty();
   pool.work.notify_all();  // room for another result
@@ -202,6 +210,7 @@ void StopPrefetch() {
   for (auto job = pool.jobs.begin(); job != pool.jobs.end();) job = Forget(pool, job);
   pool.decoding = 0;
   pool.waiting = 0;
+  pool.waitingBytes = 0;
   pool.idle = 0;
 }
 
@@ -223,8 +232,8 @@ PrefetchCounts Counts(Pool& pool) {
       std::count_if(pool.jobs.begin(), pool.jobs.end(), [](const Job& j) { return j.state == JobState::Queued; }));
   counts.decoding = pool.decoding;
   counts.waiting = pool.waiting;
-  counts.mostHeld = pool.mostHeld;
-  counts.bound = Bound(pool);
+  counts.waitingBytes = pool.waitingBytes;
+  counts.mostWaitingBytes = pool.mostWaitingBytes;
   counts.startable = NextJob(pool) != nullptr;
   return counts;
 }

@@ -11,11 +11,12 @@
 //
 // The pool knows nothing of pictures or sounds: each kind of file brings its
 // decode and free functions and any rule of when a worker may begin one.
-// Results wait to be taken only up to a small number per worker; beyond it the
-// workers wait, so the decoded files never all sit in memory at once.
+// Results wait to be taken only up to a budget of bytes; beyond it the workers
+// wait, so the decoded files never all sit in memory at once.
 //
 // Only the main thread calls these functions.
 
+#include <cstddef>
 #include <string>
 
 namespace kitsdl {
@@ -28,16 +29,19 @@ struct FileDecoder {
   void* (*decode)(const std::string& path);
   // Frees a result nobody took.
   void (*free)(void* result);
+  // The memory a result holds, for the budget of results waiting.
+  std::size_t (*bytes)(const void* result);
   // Whether a worker may begin a file of this kind now, with `inHand` of them
   // being decoded by workers already; nullptr: always. Asked with the pool's
   // lock held, from any thread, so it reads only what is safe to read there.
   bool (*mayBegin)(int inHand) = nullptr;
 };
 
-// Results each worker may have waiting to be taken, counting the one it is
-// decoding: enough that the loader rarely waits, few enough that the largest
-// pictures do not pile up.
-inline constexpr int kResultsPerWorker = 3;
+// What the results waiting to be taken may hold before the workers stop
+// beginning files: room for the many small pictures to be decoded while the
+// window opens, but only for a few of the largest sheets at once. A worker
+// begins a file while the results hold less, so each may go over by one file.
+inline constexpr std::size_t kWaitingBytes = std::size_t{32} << 20;
 
 // Adds a file to the queue, starting the workers on first use. Throws
 // std::bad_alloc when even the queue entry cannot be made.

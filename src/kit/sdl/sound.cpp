@@ -95,12 +95,14 @@ void* DecodeSound(const std::string& path) { return DecodeSoundFile(path); }
 
 void FreeSound(void* chunk) { Mix_FreeChunk(static_cast<Mix_Chunk*>(chunk)); }
 
+std::size_t ChunkBytes(const void* chunk) { return static_cast<const Mix_Chunk*>(chunk)->alen; }
+
 // One sound at a time: SDL_mixer holds the sound device's lock while it
 // decodes an MP3, so a worker that began a second one meanwhile would only
 // wait, when it could decode a picture.
 bool MayDecodeSound(int inHand) { return mixer.load() == Mixer::Open && inHand == 0; }
 
-const FileDecoder kSoundDecoder{DecodeSound, FreeSound, MayDecodeSound};
+const FileDecoder kSoundDecoder{DecodeSound, FreeSound, ChunkBytes, MayDecodeSound};
 
 void FreeSounds() {
   // Halting takes the sound device's lock, which a worker may hold for a

@@ -59,14 +59,14 @@ int PrefetchWorkers();
 
 // The prefetch pool (prefetch.h) as it stands.
 struct PrefetchCounts {
-  int workers = 0;          // as PrefetchWorkers
-  int idle = 0;             // workers waiting for a file they may begin
-  int queued = 0;           // files nobody has begun
-  int decoding = 0;         // files the workers have in hand
-  int waiting = 0;          // decoded files nobody took yet
-  int mostHeld = 0;         // the most of decoding + waiting at once since the workers started
-  int bound = 0;            // the most the workers may hold at once
-  bool startable = false;   // a worker may begin a file now
+  int workers = 0;                   // as PrefetchWorkers
+  int idle = 0;                      // workers waiting for a file they may begin
+  int queued = 0;                    // files nobody has begun
+  int decoding = 0;                  // files the workers have in hand
+  int waiting = 0;                   // files they decoded that nobody took yet
+  std::size_t waitingBytes = 0;      // what those results hold
+  std::size_t mostWaitingBytes = 0;  // the most they held at once since the workers started
+  bool startable = false;            // a worker may begin a file now
 };
 PrefetchCounts CountPrefetch();
 // Blocks until `until` holds for the pool, checked whenever a file is decoded

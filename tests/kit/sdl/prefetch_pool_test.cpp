@@ -1,7 +1,7 @@
 // The prefetch pool on its own, with decoders made up for the test: it hands
 // each taker its own decoder's result once, frees whatever nobody took, keeps
-// no more than its bound of results waiting, and begins a file only when its
-// decoder lets it. The pool's real decoders are tested in prefetch_test.cpp.
+// the results waiting within their budget of bytes, and begins a file only
+// when its decoder lets it. The pool's real decoders are tested in prefetch_test.cpp.
 
 #include <gtest/gtest.h>
 
@@ -30,6 +30,10 @@ struct Result {
   std::thread::id thread;  // where it was decoded
 };
 
+// What each made-up result counts as holding: several fit in the budget.
+constexpr std::size_t kResultBytes = 5u << 20;
+static_assert(kitsdl::kWaitingBytes / kResultBytes >= 4);
+
 // What the made-up decoders did, shared with the workers.
 struct Record {
   std::mutex mutex;
@@ -55,6 +59,8 @@ void Free(void* result) {
   record.freed.push_back(owned->path);
 }
 
+std::size_t Bytes(const void*) { return kResultBytes; }
+
 // Decodes only once the test lets it end.
 void* DecodeSlowly(const std::string& path) {
   {
@@ -64,10 +70,10 @@ void* DecodeSlowly(const std::string& path) {
   return Decode<'S'>(path);
 }
 
-const FileDecoder kFirst{Decode<'1'>, Free};
-const FileDecoder kSecond{Decode<'2'>, Free};
-const FileDecoder kHeldBack{Decode<'H'>, Free, [](int) { return record.mayBegin.load(); }};
-const FileDecoder kOneAtATime{DecodeSlowly, Free, [](int inHand) { return inHand == 0; }};
+const FileDecoder kFirst{Decode<'1'>, Free, Bytes};
+const FileDecoder kSecond{Decode<'2'>, Free, Bytes};
+const FileDecoder kHeldBack{Decode<'H'>, Free, Bytes, [](int) { return record.mayBegin.load(); }};
+const FileDecoder kOneAtATime{DecodeSlowly, Free, Bytes, [](int inHand) { return inHand == 0; }};
 
 class PrefetchPoolTest : public ::testing::Test {
  protected:
@@ -167,23 +173,27 @@ TEST_F(PrefetchPoolTest, EachTakerGetsItsOwnDecodersResultOnceAndStopFreesTheRes
   EXPECT_FALSE(found) << "a stopped pool forgot its queue";
 }
 
-TEST_F(PrefetchPoolTest, NoMoreThanTheBoundOfResultsWaitAndEachTakeMakesRoom) {
+TEST_F(PrefetchPoolTest, WaitingResultsStayWithinTheirBudgetAndEachTakeMakesRoom) {
   constexpr int kFiles = 40;
   for (int i = 0; i < kFiles; ++i) kitsdl::QueueFile(kFirst, std::to_string(i));
-  const PrefetchCounts start = CountPrefetch();
-  ASSERT_GT(start.workers, 0);
-  const int bound = start.bound;
-  ASSERT_EQ(bound, kitsdl::kResultsPerWorker * start.workers);
-  ASSERT_LT(bound, kFiles) << "the test needs more files than the bound";
+  const int workers = CountPrefetch().workers;
+  ASSERT_GT(workers, 0);
+  // Each worker begins a file while the results hold less than the budget, so
+  // each may go over it by one result.
+  const std::size_t most = kitsdl::kWaitingBytes + workers * kResultBytes;
+  ASSERT_GT(kFiles * kResultBytes, most) << "the test needs more files than the budget holds";
 
   for (int i = 0; i < kFiles; ++i) {
     SCOPED_TRACE("before taking file " + std::to_string(i));
     ASSERT_TRUE(Settle());
     PrefetchCounts now = CountPrefetch();
-    EXPECT_EQ(now.waiting, std::min(bound, kFiles - i)) << "the workers fill the room there is, and no more";
+    EXPECT_TRUE(now.queued == 0 || now.waitingBytes >= kitsdl::kWaitingBytes)
+        << "the workers stopped with room left: " << now.waitingBytes << " bytes wait, " << now.queued << " queued";
+    EXPECT_LT(now.waitingBytes, most);
+    EXPECT_LT(now.mostWaitingBytes, most);
+    EXPECT_EQ(now.waitingBytes, now.waiting * kResultBytes);
     EXPECT_EQ(now.queued, kFiles - i - now.waiting);
     EXPECT_EQ(DecodedCount(), static_cast<std::size_t>(i + now.waiting));
-    EXPECT_LE(now.mostHeld, bound);
     std::unique_ptr<Result> result = Take(kFirst, std::to_string(i));
     ASSERT_NE(result, nullptr);
     EXPECT_EQ(result->path, std::to_string(i));
@@ -196,11 +206,11 @@ TEST_F(PrefetchPoolTest, AFileNoWorkerBeganIsDecodedByItsTaker) {
   constexpr int kFiles = 40;
   for (int i = 0; i < kFiles; ++i) kitsdl::QueueFile(kFirst, std::to_string(i));
   ASSERT_TRUE(Settle());
-  ASSERT_LT(CountPrefetch().bound, kFiles - 1);
+  ASSERT_GT(CountPrefetch().queued, 0) << "the budget must leave files nobody began";
 
   std::unique_ptr<Result> last = Take(kFirst, std::to_string(kFiles - 1));
   ASSERT_NE(last, nullptr);
-  EXPECT_EQ(last->thread, std::this_thread::get_id()) << "beyond the bound, so no worker had begun it";
+  EXPECT_EQ(last->thread, std::this_thread::get_id()) << "beyond the budget, so no worker had begun it";
   std::unique_ptr<Result> first = Take(kFirst, "0");
   ASSERT_NE(first, nullptr);
   EXPECT_NE(first->thread, std::this_thread::get_id()) << "a worker decoded it ahead";
