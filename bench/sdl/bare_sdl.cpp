@@ -3,12 +3,16 @@
 // do at the least. Run by run_bench.sh beside the game's own figures, in a
 // folder that holds data/resource.
 //
-//   zelvora_bare_sdl launch
+//   zelvora_bare_sdl launch X,Y,W,H ...
 //       Decodes every picture under data/resource with libpng on one thread
 //       per core, from the moment it starts; meanwhile opens an 800 x 600
 //       window with a renderer and presents it black; uploads each picture as
 //       a texture, in order, as soon as it is decoded, and frees its pixels;
-//       then clears and presents its first frame. Prints "window_ms" from
+//       then presents its first frame: the uploaded pictures copied in turn
+//       into the rectangles given, which run_bench.sh takes from the game's
+//       title frame (a picture covering the window opaque, the others blended
+//       by alpha, as in the cpu mode), so both first frames make the renderer
+//       build the same kinds of drawing. Prints "window_ms" from
 //       launch (ZELVORA_LAUNCH_NS, wall-clock ns, set just before the exec)
 //       to that frame, "cpu_ms", the CPU time the process took by then,
 //       "pictures", "threads", and "rss_kb" and "hwm_kb", its resident memory then and at
@@ -133,12 +137,29 @@ std::vector<std::string> Pictures(const char* root) {
   return files;
 }
 
-int Launch() {
+bool Covers(const SDL_Rect& r) { return r.x <= 0 && r.y <= 0 && r.x + r.w >= kWidth && r.y + r.h >= kHeight; }
+
+// X,Y,W,H arguments as rectangles; false, having said which, for one that is not.
+bool ReadRects(int count, char** args, std::vector<SDL_Rect>& rects) {
+  for (int i = 0; i < count; ++i) {
+    SDL_Rect r{};
+    if (std::sscanf(args[i], "%d,%d,%d,%d", &r.x, &r.y, &r.w, &r.h) != 4 || r.w <= 0 || r.h <= 0) {
+      std::fprintf(stderr, "not a rectangle: %s\n", args[i]);
+      return false;
+    }
+    rects.push_back(r);
+  }
+  return true;
+}
+
+int Launch(int rectCount, char** args) {
   const char* launched = std::getenv("ZELVORA_LAUNCH_NS");
   if (launched == nullptr) {
     std::fprintf(stderr, "ZELVORA_LAUNCH_NS is not set\n");
     return 1;
   }
+  std::vector<SDL_Rect> rects;
+  if (!ReadRects(rectCount, args, rects)) return 1;
   std::vector<std::string> files = Pictures("data/resource");
   if (files.empty()) {
     std::fprintf(stderr, "no pictures under data/resource\n");
@@ -167,6 +188,11 @@ int Launch() {
     textures.push_back(texture);
   }
   SDL_RenderClear(w.renderer);
+  for (std::size_t i = 0; i < rects.size() && !textures.empty(); ++i) {
+    SDL_Texture* texture = textures[i % textures.size()];
+    SDL_SetTextureBlendMode(texture, Covers(rects[i]) ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+    SDL_RenderCopy(w.renderer, texture, nullptr, &rects[i]);
+  }
   SDL_RenderPresent(w.renderer);
   double ms = static_cast<double>(RealtimeNs() - std::atoll(launched)) / 1e6;
   bench::Resident memory = bench::ResidentMemory();
@@ -226,15 +252,11 @@ int Cpu(int frames, int count, char** rects) {
     std::fprintf(stderr, "no window: %s\n", SDL_GetError());
     return 1;
   }
+  std::vector<SDL_Rect> targets;
+  if (!ReadRects(count, rects, targets)) return 1;
   std::vector<Picture> pictures;
-  for (int i = 0; i < count; ++i) {
-    SDL_Rect r{};
-    if (std::sscanf(rects[i], "%d,%d,%d,%d", &r.x, &r.y, &r.w, &r.h) != 4 || r.w <= 0 || r.h <= 0) {
-      std::fprintf(stderr, "not a rectangle: %s\n", rects[i]);
-      return 1;
-    }
-    bool cover = r.x <= 0 && r.y <= 0 && r.x + r.w >= kWidth && r.y + r.h >= kHeight;
-    SDL_Texture* texture = MakePicture(w.renderer, r.w, r.h, cover);
+  for (const SDL_Rect& r : targets) {
+    SDL_Texture* texture = MakePicture(w.renderer, r.w, r.h, Covers(r));
     if (texture == nullptr) return 1;
     pictures.push_back({texture, r});
   }
@@ -261,8 +283,8 @@ int Cpu(int frames, int count, char** rects) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc >= 2 && std::strcmp(argv[1], "launch") == 0) return Launch();
+  if (argc >= 2 && std::strcmp(argv[1], "launch") == 0) return Launch(argc - 2, argv + 2);
   if (argc >= 3 && std::strcmp(argv[1], "cpu") == 0) return Cpu(std::atoi(argv[2]), argc - 3, argv + 3);
-  std::fprintf(stderr, "usage: %s launch | cpu FRAMES X,Y,W,H ...\n", argv[0]);
+  std::fprintf(stderr, "usage: %s launch X,Y,W,H ... | cpu FRAMES X,Y,W,H ...\n", argv[0]);
   return 2;
 }

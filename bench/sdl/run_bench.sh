@@ -7,8 +7,8 @@
 # ZELVORA_BENCH_RUNS for another count), with the load average around them:
 #   start-up: the game's launch to its first title frame, against the launch
 #     to the first frame of a bare SDL program (SDL and libpng only) that
-#     decodes the same pictures on as many threads and uploads them as
-#     textures; goal: at most 1.1 times;
+#     decodes the same pictures on as many threads, uploads them as textures
+#     and draws them where the title frame draws; goal: at most 1.1 times;
 #   resident memory (VmRSS, and the peak VmHWM) on that title frame, against
 #     the bare program's after its upload; goal: at most 1.1 times;
 #   the title screen's CPU share, against a bare SDL program drawing pictures
@@ -71,12 +71,12 @@ launched() { ZELVORA_LAUNCH_NS=$(date +%s%N) timeout 120 "$@"; }
 load_before=$(cut -d ' ' -f 1-3 /proc/loadavg)
 game=() bare_launch=() game_ms=() bare_ms=() game_rss=() bare_rss=() game_hwm=() bare_hwm=() game_cpu=() bare_cpu=()
 for _ in $(seq "$runs"); do
-  launched "$start" launch >"$work/game.txt"
-  launched "$bare" launch >"$work/bare-launch.txt"
+  # The title frame's copies, which the bare program's frames repeat.
   timeout 120 "$start" title-cpu >"$work/title.txt"
-  # shellcheck disable=SC2046  # one argument per rectangle
-  timeout 120 "$bare" cpu "$(value frames "$work/title.txt")" $(awk '$1 == "rect" { print $2 }' "$work/title.txt") \
-    >"$work/bare.txt"
+  mapfile -t rects < <(awk '$1 == "rect" { print $2 }' "$work/title.txt")
+  launched "$start" launch >"$work/game.txt"
+  launched "$bare" launch "${rects[@]}" >"$work/bare-launch.txt"
+  timeout 120 "$bare" cpu "$(value frames "$work/title.txt")" "${rects[@]}" >"$work/bare.txt"
   game+=("$(value title_ms "$work/game.txt")")
   bare_launch+=("$(value window_ms "$work/bare-launch.txt")")
   game_ms+=("$(value cpu_ms "$work/game.txt")")
@@ -102,7 +102,7 @@ mb() { calc '%.1f' "$1 / 1024"; }
 echo "Start-up and title screen, median of $runs runs ($(nproc) cores; load average $load_before before, $load_after after)"
 echo "  game: launch to first title frame                  $g ms   (runs: ${game[*]})"
 echo "  bare SDL + libpng: launch to first frame, $(value pictures "$work/bare-launch.txt") pictures"
-echo "    decoded on $(value threads "$work/bare-launch.txt") threads and uploaded                $b ms   (runs: ${bare_launch[*]})"
+echo "    decoded on $(value threads "$work/bare-launch.txt") threads, uploaded, drawn as the title   $b ms   (runs: ${bare_launch[*]})"
 echo "  ratio game / bare                                  $(calc '%.2f' "$g / $b")   (goal: at most 1.1)"
 echo "  CPU time taken by then: game $gm ms, bare $bm ms; ratio $(calc '%.2f' "$gm / $bm")"
 echo "  resident memory, game on its first title frame, bare after its upload:"
