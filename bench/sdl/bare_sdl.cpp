@@ -1,12 +1,22 @@
 // The floor the game is measured against: a bare SDL program, linked with SDL
-// alone, that does what the game's start-up and title screen must do at the
-// least. Run by run_bench.sh beside the game's own figures.
+// and libpng alone, that does what the game's start-up and title screen must
+// do at the least. Run by run_bench.sh beside the game's own figures, in a
+// folder that holds data/resource.
 //
-//   zelvora_bare_sdl launch
-//       Opens an 800 x 600 window with a renderer, clears it and presents;
-//       prints "window_ms" from launch (ZELVORA_LAUNCH_NS, wall-clock ns, set
-//       just before the exec) to that first frame, and "cpu_ms", the CPU
-//       time the process took by then.
+//   zelvora_bare_sdl launch X,Y,W,H ...
+//       Decodes every picture under data/resource with libpng on one thread
+//       per core, from the moment it starts; meanwhile opens an 800 x 600
+//       window with a renderer and presents it black; uploads each picture as
+//       a texture, in order, as soon as it is decoded, and frees its pixels;
+//       then presents its first frame: the uploaded pictures copied in turn
+//       into the rectangles given, which run_bench.sh takes from the game's
+//       title frame (a picture covering the window opaque, the others blended
+//       by alpha, as in the cpu mode), so both first frames make the renderer
+//       build the same kinds of drawing. Prints "window_ms" from
+//       launch (ZELVORA_LAUNCH_NS, wall-clock ns, set just before the exec)
+//       to that frame, "cpu_ms", the CPU time the process took by then,
+//       "pictures", "threads", and "rss_kb" and "hwm_kb", its resident memory then and at
+//       its peak. glibc's heap as it comes, as in the game.
 //   zelvora_bare_sdl cpu FRAMES X,Y,W,H ...
 //       Draws one picture per rectangle every frame, paced like the game's
 //       frames (17 ms: sleep, then spin the last 2 ms), for FRAMES frames;
@@ -15,12 +25,19 @@
 //       by alpha, as any SDL program would draw a background and small sprites.
 
 #include <SDL.h>
+#include <png.h>
 
+#include <algorithm>
+#include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <mutex>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -52,12 +69,106 @@ bool Open(Window& w) {
   return w.renderer != nullptr;
 }
 
-int Launch() {
+struct Decoded {
+  bool done = false;
+  bool ok = false;
+  int width = 0;
+  int height = 0;
+  std::vector<std::uint8_t> pixels;  // RGBA
+};
+
+// Every file decoded by `threads` threads, each taking the next file not yet
+// begun; Take waits for one file's pixels.
+class Decoder {
+ public:
+  Decoder(std::vector<std::string> files, unsigned threads) : files_(std::move(files)), decoded_(files_.size()) {
+    for (unsigned i = 0; i < threads; ++i) threads_.emplace_back([this] { Run(); });
+  }
+
+  Decoded Take(std::size_t i) {
+    std::unique_lock lock(mutex_);
+    ready_.wait(lock, [&] { return decoded_[i].done; });
+    return std::move(decoded_[i]);
+  }
+
+ private:
+  static Decoded Decode(const std::string& path) {
+    Decoded out;
+    png_image image;
+    std::memset(&image, 0, sizeof image);
+    image.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_file(&image, path.c_str())) return out;
+    image.format = PNG_FORMAT_RGBA;
+    out.pixels.resize(PNG_IMAGE_SIZE(image));
+    out.ok = png_image_finish_read(&image, nullptr, out.pixels.data(), 0, nullptr) != 0;
+    out.width = static_cast<int>(image.width);
+    out.height = static_cast<int>(image.height);
+    return out;
+  }
+
+  void Run() {
+    for (std::size_t i; (i = next_.fetch_add(1)) < files_.size();) {
+      Decoded d = Decode(files_[i]);
+      d.done = true;
+      {
+        std::lock_guard lock(mutex_);
+        decoded_[i] = std::move(d);
+      }
+      ready_.notify_all();
+    }
+  }
+
+  std::vector<std::string> files_;
+  std::atomic<std::size_t> next_{0};
+  std::mutex mutex_;
+  std::condition_variable ready_;
+  std::vector<Decoded> decoded_;
+  std::vector<std::jthread> threads_;  // last: they end before what they use
+};
+
+std::vector<std::string> Pictures(const char* root) {
+  std::vector<std::string> files;
+  std::error_code error;
+  for (auto it = std::filesystem::recursive_directory_iterator(root, error);
+       !error && it != std::filesystem::end(it); it.increment(error)) {
+    if (it->path().extension() == ".png") files.push_back(it->path().string());
+  }
+  std::sort(files.begin(), files.end());
+  return files;
+}
+
+bool Covers(const SDL_Rect& r) { return r.x <= 0 && r.y <= 0 && r.x + r.w >= kWidth && r.y + r.h >= kHeight; }
+
+// X,Y,W,H arguments as rectangles; false, having said which, for one that is not.
+bool ReadRects(int count, char** args, std::vector<SDL_Rect>& rects) {
+  for (int i = 0; i < count; ++i) {
+    SDL_Rect r{};
+    if (std::sscanf(args[i], "%d,%d,%d,%d", &r.x, &r.y, &r.w, &r.h) != 4 || r.w <= 0 || r.h <= 0) {
+      std::fprintf(stderr, "not a rectangle: %s\n", args[i]);
+      return false;
+    }
+    rects.push_back(r);
+  }
+  return true;
+}
+
+int Launch(int rectCount, char** args) {
   const char* launched = std::getenv("ZELVORA_LAUNCH_NS");
   if (launched == nullptr) {
     std::fprintf(stderr, "ZELVORA_LAUNCH_NS is not set\n");
     return 1;
   }
+  std::vector<SDL_Rect> rects;
+  if (!ReadRects(rectCount, args, rects)) return 1;
+  std::vector<std::string> files = Pictures("data/resource");
+  if (files.empty()) {
+    std::fprintf(stderr, "no pictures under data/resource\n");
+    return 1;
+  }
+  const std::size_t count = files.size();
+  // As many as the game's prefetch workers.
+  const unsigned threads = std::max(1u, std::thread::hardware_concurrency());
+  Decoder decoder(std::move(files), threads);
   Window w;
   if (!Open(w)) {
     std::fprintf(stderr, "no window: %s\n", SDL_GetError());
@@ -66,7 +177,27 @@ int Launch() {
   SDL_SetRenderDrawColor(w.renderer, 0, 0, 0, 255);
   SDL_RenderClear(w.renderer);
   SDL_RenderPresent(w.renderer);
-  std::printf("window_ms %.1f\ncpu_ms %.1f\n", static_cast<double>(RealtimeNs() - std::atoll(launched)) / 1e6, CpuMs());
+  std::vector<SDL_Texture*> textures;
+  for (std::size_t i = 0; i < count; ++i) {
+    Decoded picture = decoder.Take(i);
+    if (!picture.ok) continue;
+    SDL_Texture* texture = SDL_CreateTexture(w.renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC,
+                                             picture.width, picture.height);
+    if (texture == nullptr) continue;
+    SDL_UpdateTexture(texture, nullptr, picture.pixels.data(), picture.width * 4);
+    textures.push_back(texture);
+  }
+  SDL_RenderClear(w.renderer);
+  for (std::size_t i = 0; i < rects.size() && !textures.empty(); ++i) {
+    SDL_Texture* texture = textures[i % textures.size()];
+    SDL_SetTextureBlendMode(texture, Covers(rects[i]) ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+    SDL_RenderCopy(w.renderer, texture, nullptr, &rects[i]);
+  }
+  SDL_RenderPresent(w.renderer);
+  double ms = static_cast<double>(RealtimeNs() - std::atoll(launched)) / 1e6;
+  bench::Resident memory = bench::ResidentMemory();
+  std::printf("window_ms %.1f\ncpu_ms %.1f\npictures %zu\nthreads %u\nrss_kb %ld\nhwm_kb %ld\n", ms, CpuMs(),
+              textures.size(), threads, memory.nowKb, memory.peakKb);
   SDL_Quit();
   return 0;
 }
@@ -121,15 +252,11 @@ int Cpu(int frames, int count, char** rects) {
     std::fprintf(stderr, "no window: %s\n", SDL_GetError());
     return 1;
   }
+  std::vector<SDL_Rect> targets;
+  if (!ReadRects(count, rects, targets)) return 1;
   std::vector<Picture> pictures;
-  for (int i = 0; i < count; ++i) {
-    SDL_Rect r{};
-    if (std::sscanf(rects[i], "%d,%d,%d,%d", &r.x, &r.y, &r.w, &r.h) != 4 || r.w <= 0 || r.h <= 0) {
-      std::fprintf(stderr, "not a rectangle: %s\n", rects[i]);
-      return 1;
-    }
-    bool cover = r.x <= 0 && r.y <= 0 && r.x + r.w >= kWidth && r.y + r.h >= kHeight;
-    SDL_Texture* texture = MakePicture(w.renderer, r.w, r.h, cover);
+  for (const SDL_Rect& r : targets) {
+    SDL_Texture* texture = MakePicture(w.renderer, r.w, r.h, Covers(r));
     if (texture == nullptr) return 1;
     pictures.push_back({texture, r});
   }
@@ -156,8 +283,8 @@ int Cpu(int frames, int count, char** rects) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc >= 2 && std::strcmp(argv[1], "launch") == 0) return Launch();
+  if (argc >= 2 && std::strcmp(argv[1], "launch") == 0) return Launch(argc - 2, argv + 2);
   if (argc >= 3 && std::strcmp(argv[1], "cpu") == 0) return Cpu(std::atoi(argv[2]), argc - 3, argv + 3);
-  std::fprintf(stderr, "usage: %s launch | cpu FRAMES X,Y,W,H ...\n", argv[0]);
+  std::fprintf(stderr, "usage: %s launch X,Y,W,H ... | cpu FRAMES X,Y,W,H ...\n", argv[0]);
   return 2;
 }

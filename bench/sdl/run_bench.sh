@@ -3,15 +3,19 @@
 # device (set SDL_AUDIODRIVER to use a real one).
 #   run_bench.sh path/to/zelvora_sdl_bench path/to/zelvora_start_bench path/to/zelvora_bare_sdl
 #
-# First the figures side by side, each the median of five runs (set
+# First the figures side by side, each the median of seven runs (set
 # ZELVORA_BENCH_RUNS for another count), with the load average around them:
-#   start-up: the game's launch to its first title frame, against a bare SDL
-#     window's launch to its first frame plus a libpng decode of the same
-#     pictures on every core; goal: at most 1.3 times;
+#   start-up: the game's launch to its first title frame, against the launch
+#     to the first frame of a bare SDL program (SDL and libpng only) that
+#     decodes the same pictures on as many threads, uploads them as textures
+#     and draws them where the title frame draws; goal: at most 1.1 times;
+#   resident memory (VmRSS, and the peak VmHWM) on that title frame, against
+#     the bare program's after its upload; goal: at most 1.1 times;
 #   the title screen's CPU share, against a bare SDL program drawing pictures
 #     of the same sizes at the same places with the same pacing; goal: at most
 #     1.2 times.
-# Then the game's full report, once.
+# Both programs run with glibc's heap as it comes. Then the game's full
+# report, once.
 #
 # It runs in a scratch folder that sees the build's data/resource and a copy of
 # its data/config.txt set to start in a window without the display-mode
@@ -20,7 +24,7 @@ set -eu
 bench=$(realpath "$1")
 start=$(realpath "$2")
 bare=$(realpath "$3")
-runs=${ZELVORA_BENCH_RUNS:-5}
+runs=${ZELVORA_BENCH_RUNS:-7}
 data=$(dirname "$bench")/data
 work=$(mktemp -d)
 xvfb=""
@@ -48,6 +52,10 @@ done
 export DISPLAY=":$(head -n 1 "$work/display")"
 unset WAYLAND_DISPLAY
 export SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy}
+# Xvfb comes without a D-Bus session. SDL asks for the session bus as a program
+# starts, and where none is named libdbus forks to launch one; name none, for
+# the game and the bare SDL program alike.
+export DBUS_SESSION_BUS_ADDRESS=${DBUS_SESSION_BUS_ADDRESS-disabled:}
 cd "$work"
 
 # The number after KEY in FILE.
@@ -61,46 +69,50 @@ calc() { awk "BEGIN { printf \"$1\", $2 }"; }
 launched() { ZELVORA_LAUNCH_NS=$(date +%s%N) timeout 120 "$@"; }
 
 load_before=$(cut -d ' ' -f 1-3 /proc/loadavg)
-game=() window=() one=() all=() game_cpu=() bare_cpu=() game_ms=() window_ms=() decode_ms=()
+game=() bare_launch=() game_ms=() bare_ms=() game_rss=() bare_rss=() game_hwm=() bare_hwm=() game_cpu=() bare_cpu=()
 for _ in $(seq "$runs"); do
-  launched "$start" launch >"$work/game.txt"
-  launched "$bare" launch >"$work/window.txt"
-  timeout 120 "$bench" decode >"$work/decode.txt"
+  # The title frame's copies, which the bare program's frames repeat.
   timeout 120 "$start" title-cpu >"$work/title.txt"
-  # shellcheck disable=SC2046  # one argument per rectangle
-  timeout 120 "$bare" cpu "$(value frames "$work/title.txt")" $(awk '$1 == "rect" { print $2 }' "$work/title.txt") \
-    >"$work/bare.txt"
+  mapfile -t rects < <(awk '$1 == "rect" { print $2 }' "$work/title.txt")
+  launched "$start" launch >"$work/game.txt"
+  launched "$bare" launch "${rects[@]}" >"$work/bare-launch.txt"
+  timeout 120 "$bare" cpu "$(value frames "$work/title.txt")" "${rects[@]}" >"$work/bare.txt"
   game+=("$(value title_ms "$work/game.txt")")
-  window+=("$(value window_ms "$work/window.txt")")
-  one+=("$(value decode_one_ms "$work/decode.txt")")
-  all+=("$(value decode_all_ms "$work/decode.txt")")
+  bare_launch+=("$(value window_ms "$work/bare-launch.txt")")
   game_ms+=("$(value cpu_ms "$work/game.txt")")
-  window_ms+=("$(value cpu_ms "$work/window.txt")")
-  decode_ms+=("$(value decode_cpu_ms "$work/decode.txt")")
+  bare_ms+=("$(value cpu_ms "$work/bare-launch.txt")")
+  game_rss+=("$(value rss_kb "$work/game.txt")")
+  bare_rss+=("$(value rss_kb "$work/bare-launch.txt")")
+  game_hwm+=("$(value hwm_kb "$work/game.txt")")
+  bare_hwm+=("$(value hwm_kb "$work/bare-launch.txt")")
   game_cpu+=("$(value cpu_share "$work/title.txt")")
   bare_cpu+=("$(value cpu_share "$work/bare.txt")")
 done
 load_after=$(cut -d ' ' -f 1-3 /proc/loadavg)
 
-g=$(median "${game[@]}") w=$(median "${window[@]}") d1=$(median "${one[@]}") dn=$(median "${all[@]}")
+g=$(median "${game[@]}") b=$(median "${bare_launch[@]}")
+gm=$(median "${game_ms[@]}") bm=$(median "${bare_ms[@]}")
+gr=$(median "${game_rss[@]}") br=$(median "${bare_rss[@]}")
+gh=$(median "${game_hwm[@]}") bh=$(median "${bare_hwm[@]}")
 gc=$(median "${game_cpu[@]}") bc=$(median "${bare_cpu[@]}")
 covering=$(awk -F '[ ,]' '$1 == "rect" && $2 <= 0 && $3 <= 0 && $2 + $4 >= 800 && $3 + $5 >= 600' "$work/title.txt" | wc -l)
 pictures=$(value draws "$work/title.txt")
+mb() { calc '%.1f' "$1 / 1024"; }
 
 echo "Start-up and title screen, median of $runs runs ($(nproc) cores; load average $load_before before, $load_after after)"
-echo "  game: launch to first title frame              $g ms   (runs: ${game[*]})"
-echo "  bare SDL window: launch to first frame          $w ms   (runs: ${window[*]})"
-echo "  libpng decode of $(value files "$work/decode.txt") pictures ($(value megapixels "$work/decode.txt") Mpx):"
-echo "    on one thread                                 $d1 ms   (runs: ${one[*]})"
-echo "    on $(value threads "$work/decode.txt") threads                                   $dn ms   (runs: ${all[*]})"
-echo "  ratio game / (window + threaded decode)         $(calc '%.2f' "$g / ($w + $dn)")   (goal: at most 1.3)"
-gm=$(median "${game_ms[@]}") wm=$(median "${window_ms[@]}") dm=$(median "${decode_ms[@]}")
-echo "  CPU time taken by then: game $gm ms, bare window $wm ms, threaded decode $dm ms;"
-echo "    ratio game / (window + decode) $(calc '%.2f' "$gm / ($wm + $dm)"), what the time ratio nears on a busy machine"
+echo "  game: launch to first title frame                  $g ms   (runs: ${game[*]})"
+echo "  bare SDL + libpng: launch to first frame, $(value pictures "$work/bare-launch.txt") pictures"
+echo "    decoded on $(value threads "$work/bare-launch.txt") threads, uploaded, drawn as the title   $b ms   (runs: ${bare_launch[*]})"
+echo "  ratio game / bare                                  $(calc '%.2f' "$g / $b")   (goal: at most 1.1)"
+echo "  CPU time taken by then: game $gm ms, bare $bm ms; ratio $(calc '%.2f' "$gm / $bm")"
+echo "  resident memory, game on its first title frame, bare after its upload:"
+echo "    VmRSS  game $(mb "$gr") MB, bare $(mb "$br") MB; ratio $(calc '%.2f' "$gr / $br")   (goal: at most 1.1)"
+echo "    VmHWM  game $(mb "$gh") MB, bare $(mb "$bh") MB; ratio $(calc '%.2f' "$gh / $bh")   (goal: at most 1.1)"
+echo "    (runs, kB: game VmRSS ${game_rss[*]}; bare VmRSS ${bare_rss[*]})"
 echo "  title screen: $pictures pictures a frame, $covering of them over the whole window"
-echo "    game                                          $(calc '%.1f' "100 * $gc") % of a core   (runs: ${game_cpu[*]})"
-echo "    bare SDL, same pictures and pacing            $(calc '%.1f' "100 * $bc") % of a core   (runs: ${bare_cpu[*]})"
-echo "  ratio game / bare SDL                           $(calc '%.2f' "$gc / $bc")   (goal: at most 1.2)"
+echo "    game                                             $(calc '%.1f' "100 * $gc") % of a core   (runs: ${game_cpu[*]})"
+echo "    bare SDL, same pictures and pacing               $(calc '%.1f' "100 * $bc") % of a core   (runs: ${bare_cpu[*]})"
+echo "  ratio game / bare SDL                              $(calc '%.2f' "$gc / $bc")   (goal: at most 1.2)"
 echo
 
 ZELVORA_LAUNCH_NS=$(date +%s%N) timeout 300 "$bench"

@@ -1,12 +1,6 @@
 // Figures of the real game on the SDL backend, measured under Xvfb. Run it
-// with bench/sdl/run_bench.sh (see the CMakeLists.txt beside it), which runs
-// the decode mode five times beside zelvora_start_bench and zelvora_bare_sdl
-// and prints the medians, then the full report once.
-//
-//   zelvora_sdl_bench decode     libpng decodes of every picture under
-//                                data/resource, on one thread and on one
-//                                thread per core, with the CPU time they took
-//   zelvora_sdl_bench            the full report:
+// with bench/sdl/run_bench.sh (see the CMakeLists.txt beside it), which first
+// compares zelvora_start_bench with zelvora_bare_sdl, then prints this report:
 //     1. time from process launch to the first presented frames;
 //     2. frame intervals over 600 frames of the title screen;
 //     3. CPU use of an idle loop paced by sleeping then spinning, beside pure
@@ -18,20 +12,16 @@
 #include <SDL.h>
 
 #include <algorithm>
-#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
-#include <string_view>
-#include <thread>
 #include <vector>
 
 #include "state/game_app.h"
 #include "app/program.h"
 #include "kit/kit.h"
-#include "kit/sdl/png_file.h"
 #include "kit/sdl/testing_hooks.h"
 #include "support/files.h"
 #include "support/alloc_counter.h"
@@ -220,60 +210,12 @@ void QuestionCpu(GameApp& app) {
   }
 }
 
-std::vector<fs::path> FilesEndingIn(const fs::path& root, std::string_view extension) {
-  std::vector<fs::path> files;
-  std::error_code error;
-  for (auto it = fs::recursive_directory_iterator(root, error); !error && it != fs::end(it); it.increment(error)) {
-    if (it->path().extension() == extension) files.push_back(it->path());
-  }
-  std::sort(files.begin(), files.end());
-  return files;
-}
-
-// Decodes every file once, spread over `threads` threads; wall-clock ms, and
-// the CPU time of all threads in `cpuMs`.
-double DecodeAll(const std::vector<fs::path>& files, unsigned threads, long& pixels, double& cpuMs) {
-  std::atomic<std::size_t> next{0};
-  std::atomic<long> decodedPixels{0};
-  auto work = [&] {
-    for (std::size_t i; (i = next.fetch_add(1)) < files.size();) {
-      kitsdl::RgbaPicture picture;
-      if (kitsdl::DecodePngFile(files[i].string(), picture)) decodedPixels += long{picture.width} * picture.height;
-    }
-  };
-  Clock::time_point start = Clock::now();
-  double cpu = CpuMs();
-  {
-    std::vector<std::jthread> workers;
-    for (unsigned t = 1; t < threads; ++t) workers.emplace_back(work);
-    work();
-  }
-  double ms = Ms(Clock::now() - start);
-  cpuMs = CpuMs() - cpu;
-  pixels = decodedPixels;
-  return ms;
-}
-
-int DecodeMode(const fs::path& resources) {
-  std::vector<fs::path> files = FilesEndingIn(resources, ".png");
-  unsigned cores = std::max(1u, std::thread::hardware_concurrency());
-  long pixels = 0;
-  double oneCpu = 0, allCpu = 0;
-  double one = DecodeAll(files, 1, pixels, oneCpu);
-  double all = DecodeAll(files, cores, pixels, allCpu);
-  std::printf("files %zu\nmegapixels %.2f\nthreads %u\ndecode_one_ms %.1f\ndecode_all_ms %.1f\ndecode_cpu_ms %.1f\n",
-              files.size(), static_cast<double>(pixels) / 1e6, cores, one, all, allCpu);
-  return files.empty() ? 1 : 0;
-}
-
 }  // namespace
 
 // Runs in the current folder, which holds data/ (run_bench.sh prepares one).
 int main(int argc, char** argv) {
-  const std::string_view mode = argc >= 2 ? argv[1] : "";
-  if (mode == "decode") return DecodeMode("data/resource");
-  if (!mode.empty()) {
-    std::fprintf(stderr, "usage: %s [decode]\n", argv[0]);
+  if (argc >= 2) {
+    std::fprintf(stderr, "usage: %s\n", argv[0]);
     return 2;
   }
 

@@ -5,7 +5,9 @@
 //   zelvora_start_bench launch     from launch (ZELVORA_LAUNCH_NS, wall-clock
 //                                  ns set just before the exec) to the window,
 //                                  the loading picture and the first title
-//                                  frame, and the CPU time taken by then
+//                                  frame, the CPU time taken by then, and the
+//                                  resident memory on that frame and at its
+//                                  peak (VmRSS, VmHWM)
 //   zelvora_start_bench title-cpu  CPU share of the title screen over 300
 //                                  frames, and where its last frame drew
 //
@@ -75,9 +77,11 @@ int main(int argc, char** argv) {
     kitsdl::testing::PresentTimes presents = kitsdl::testing::FirstPresents();
     std::int64_t launchNs = std::atoll(launched);
     auto since = [launchNs](std::int64_t ns) { return static_cast<double>(ns - launchNs) / 1e6; };
-    std::printf("window_ms %.1f\nloading_ms %.1f\nbuilt_ms %.1f\ntitle_ms %.1f\ncpu_ms %.1f\n",
+    double cpuMs = CpuMs();
+    bench::Resident memory = bench::ResidentMemory();
+    std::printf("window_ms %.1f\nloading_ms %.1f\nbuilt_ms %.1f\ntitle_ms %.1f\ncpu_ms %.1f\nrss_kb %ld\nhwm_kb %ld\n",
                 since(presents.windowShownNs), since(presents.firstFlipNs), since(builtNs), since(presents.lastFlipNs),
-                CpuMs());
+                cpuMs, memory.nowKb, memory.peakKb);
   } else {
     result = TitleCpu(app);
   }

@@ -7,7 +7,7 @@
 # and has no data/config.txt: the settings read as zeros, so the game starts
 # straight into full screen without the display-mode question.
 #
-#   run_game.sh escape     GAME   Escape held for 100 ms on a running game ends it with 0.
+#   run_game.sh escape     GAME   An Escape tap on a running game ends it with 0.
 #   run_game.sh terminate  GAME   A termination request (as when the window is closed) ends it with 0.
 #   run_game.sh no-display GAME   Without a reachable display it exits with 1 and one line on stderr.
 #   run_game.sh screens    GAME   Real clicks through the achievements, the configuration (whose
@@ -50,7 +50,10 @@
 #                                 second start keeps the player's settings. ZELVORA_APP_ID names the
 #                                 desktop entry, icons and metadata.
 #
-# Every wait has a deadline; whatever the script started is ended on the way out.
+# No step sleeps for a fixed time: each waits for what it needs (a window, a
+# file's content, the game's next frame, the picture holding still, the process
+# ending) until a deadline, and fails saying what never came. Whatever the
+# script started is ended on the way out.
 set -u
 
 case_name=$1
@@ -65,8 +68,7 @@ cleanup() {
   [ -d "$work" ] && chmod -R u+w "$work" 2>/dev/null
   if [ -n "$game_pid" ] && kill -0 "$game_pid" 2>/dev/null; then
     kill -TERM "$game_pid" 2>/dev/null
-    sleep 1
-    kill -KILL "$game_pid" 2>/dev/null
+    wait_for_exit 50 || kill -KILL "$game_pid" 2>/dev/null
   fi
   for pid in "${helper_pids[@]}"; do
     kill -TERM "$pid" 2>/dev/null
@@ -91,6 +93,9 @@ fail() {
 cd "$work" || exit 1
 unset WAYLAND_DISPLAY SDL_VIDEODRIVER
 export SDL_AUDIODRIVER=dummy  # no sound card needed; the sounds still load and play
+# Xvfb comes without a D-Bus session. SDL asks for the session bus as the game
+# starts, and where none is named libdbus forks to launch one; name none.
+export DBUS_SESSION_BUS_ADDRESS=${DBUS_SESSION_BUS_ADDRESS-disabled:}
 
 start_xvfb() {
   Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" >/dev/null 2>&1 &
@@ -112,6 +117,60 @@ wait_for_exit() {
   return 1
 }
 
+# Polls COMMAND every 50 ms until it succeeds; fails saying WHAT never
+# happened when SECONDS pass first.
+#   wait_until SECONDS WHAT COMMAND...
+wait_until() {
+  local seconds=$1 what=$2
+  shift 2
+  local deadline=$(( $(date +%s%N) + seconds * 1000000000 ))
+  until "$@"; do
+    [ "$(date +%s%N)" -lt "$deadline" ] || fail "$what, within ${seconds} s"
+    sleep 0.05
+  done
+}
+
+# A fingerprint of the picture the window shows now.
+shot() { xwd -id "$window" -silent 2>/dev/null | md5sum; }
+differs_from() { [ "$(shot)" != "$1" ]; }
+# Two pictures in a row, a poll apart (longer than a frame), are the same.
+holds_still() {
+  local first
+  first=$(shot)
+  sleep 0.05
+  [ "$(shot)" = "$first" ]
+}
+# The picture changes from one poll to the next.
+moves() {
+  local first
+  first=$(shot)
+  sleep 0.05
+  [ "$(shot)" != "$first" ]
+}
+
+# Waits until the game has drawn a frame that read every event sent so far.
+# The game draws its own pointer where the previous frame read the mouse, so
+# moving the pointer by two pixels (one step of the picture even when full
+# screen scales it) shows in the first frame after one that pumped the move,
+# and that frame has read its input by the time it is shown. A change seen
+# after the first move may still come from an earlier event, but one seen
+# after the second comes from something sent after the caller's events. Moves
+# go back and forth, so the pointer stays where the caller put it, give or
+# take two pixels.
+nudge=2
+frame_seen() {
+  local before
+  for _ in 1 2; do
+    before=$(shot)
+    xdotool mousemove_relative -- "$nudge" 0
+    nudge=$(( -nudge ))
+    wait_until 10 "the game drew no frame after $1" differs_from "$before"
+  done
+}
+
+# Waits until the game shows a still picture: paused, or a menu.
+wait_until_still() { wait_until 10 "the picture never held still $1" holds_still; }
+
 # A settings file for a window at 800 x 600 without the start-up question, so
 # window coordinates are the game's own: effects 70 %, music 50 %, size 16.
 write_window_settings() {
@@ -132,24 +191,25 @@ effects_volume() {
     "${1:-$work/game/data/config.txt}"
 }
 
-# A press held over a few frames, as a player's click (tap below is the
-# instant one).
+# A press held over a frame, as a player's click (tap below is the instant
+# one): the pointer is seen at (x, y), a frame reads the button held, and a
+# later one reads it released, so the next click is a click of its own.
 click() {
   xdotool mousemove --window "$window" "$1" "$2"
-  sleep 0.1
+  frame_seen "the pointer moved to $1,$2"
   xdotool mousedown "${3:-1}"
-  sleep 0.1
+  frame_seen "button ${3:-1} went down at $1,$2"
   xdotool mouseup "${3:-1}"
-  sleep 0.3
+  frame_seen "button ${3:-1} came up at $1,$2"
 }
 
 # An instant click: the press and the release reach the game together, between
 # two of its frames.
 tap() {
   xdotool mousemove --window "$window" "$1" "$2"
-  sleep 0.2
+  frame_seen "the pointer moved to $1,$2"
   xdotool click "${3:-1}"
-  sleep 0.4
+  frame_seen "an instant click at $1,$2"
 }
 
 # The settings file's window byte: 1 window, 0 full screen.
@@ -172,10 +232,26 @@ wait_for_output() {
 wait_for_size() { wait_for_output "the window" window_size "$1"; }
 wait_for_windowed_byte() { wait_for_output "the settings file's window byte" windowed_byte "$1"; }
 
-# An instant key tap (or chord): every key down and up at once.
+# A click on the picture shown full screen on the 1280 x 1024 screen: at 1.6
+# times its size, with 32-pixel bars above and below.
+full() { click $(( $1 * 8 / 5 )) $(( $2 * 8 / 5 + 32 )); }
+
+# Starts openbox and waits until it manages windows; false when it is not
+# installed.
+start_window_manager() {
+  command -v openbox >/dev/null || return 1
+  openbox --sm-disable >/dev/null 2>&1 &
+  helper_pids+=($!)
+  # A window manager names itself on the root window once it manages.
+  managing() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }
+  wait_until 10 "openbox never started managing windows" managing
+}
+
+# An instant key tap (or chord): every key down and up at once; returns once
+# a frame has read it, and a later one read it released.
 key() {
   xdotool key --delay 0 "$1"
-  sleep 0.3
+  frame_seen "the key $1"
 }
 
 # From the pause menu back to the title, then proof that the title answers:
@@ -189,28 +265,48 @@ leave_pause_and_prove_the_title() {
   click 590 352
 }
 
-# Starts a NORMAL game from the title and lets it run for two seconds.
+# Starts a NORMAL game from the title and waits until its field moves.
 start_normal_game() {
   click 60 68                  # NORMAL-MODE: the mode's pages
   click 690 520                # start
-  sleep 2
+  wait_until 10 "the NORMAL game never moved" moves
 }
 
-# Waits until the title is drawn: the pixel at (400, 300) is black while the
-# game still loads behind its loading picture.
-wait_for_title() {
-  for _ in $(seq 150); do
-    if xwd -id "$window" -silent 2>/dev/null | python3 -c '
+# Prints "R G B" of the window's pixel at (x, y); nothing when the window
+# cannot be read.
+pixel() {
+  xwd -id "$window" -silent 2>/dev/null | python3 -c '
 import struct, sys
+x, y = int(sys.argv[1]), int(sys.argv[2])
 d = sys.stdin.buffer.read()
+if len(d) < 100: sys.exit(1)
 h = struct.unpack(">25I", d[:100])
-offset = h[0] + h[19] * 12 + 300 * h[12] + 400 * 4
-sys.exit(0 if any(d[offset:offset + 3]) else 1)'; then
-      return 0
-    fi
-    sleep 0.2
-  done
-  fail "the title never appeared"
+o = h[0] + h[19] * 12 + y * h[12] + x * 4
+print(d[o + 2], d[o + 1], d[o])' "$1" "$2"
+}
+
+# The title is drawn: the pixel at (400, 300) is black while the game still
+# loads behind its loading picture.
+title_shown() {
+  local rgb
+  rgb=$(pixel 400 300)
+  [ -n "$rgb" ] && [ "$rgb" != "0 0 0" ]
+}
+wait_for_title() { wait_until 30 "the title never appeared" title_shown; }
+
+# The pause menu is up and the field stands still: its TITLE button, bright
+# blue, covers (360, 240), where the running field is dark blue.
+paused() {
+  local r g b
+  read -r r g b <<<"$(pixel 360 240)"
+  [ "${g:-0}" -gt 100 ] && [ "${b:-0}" -gt 200 ] && holds_still
+}
+wait_until_paused() { wait_until 10 "the game never showed its pause menu $1" paused; }
+
+# Space pauses a running game.
+pause_with_space() {
+  xdotool key --delay 0 space
+  wait_until_paused "after Space"
 }
 
 # The game ended with 1 and said why on exactly one line of stderr.
@@ -232,12 +328,18 @@ write_empty_fontconfig() {
 XML
 }
 
-# Escape held long enough for a frame to see it.
-press_escape() {
-  xdotool keydown Escape
-  sleep 0.2
-  xdotool keyup Escape
+# An Escape tap; the kit keeps it for the next frame's read.
+press_escape() { xdotool key --delay 0 Escape; }
+
+# Sets $window once the game's window is there. xdotool search is asked again
+# and again rather than with --sync, which gives up when another window
+# vanishes while it looks.
+game_window_shown() {
+  kill -0 "$game_pid" 2>/dev/null || fail "the game ended before its window appeared"
+  window=$(xdotool search --name '^ZELVORA_v1\.00$' 2>/dev/null | head -n 1)
+  [ -n "$window" ]
 }
+find_window() { wait_until 30 "no window titled ZELVORA_v1.00 appeared" game_window_shown; }
 
 start_game_and_find_window() {
   mkdir -p "$work/game/data"
@@ -245,16 +347,14 @@ start_game_and_find_window() {
   [ -e "$work/game/data/resource" ] || ln -s "$(dirname "$game")/data/resource" "$work/game/data/resource"
   "$work/game/zelvora" >"$work/game.out" 2>"$work/game.err" &
   game_pid=$!
-  window=$(timeout 30 xdotool search --sync --name '^ZELVORA_v1\.00$' 2>/dev/null | head -n 1)
-  [ -n "$window" ] || fail "no window titled ZELVORA_v1.00 appeared"
+  find_window
 }
 
 # Starts a command (the installed game, as a player) and waits for its window.
 start_and_find_window() {
   "$@" >"$work/game.out" 2>"$work/game.err" &
   game_pid=$!
-  window=$(timeout 30 xdotool search --sync --name '^ZELVORA_v1\.00$' 2>/dev/null | head -n 1)
-  [ -n "$window" ] || fail "no window titled ZELVORA_v1.00 appeared"
+  find_window
 }
 
 # Root's capabilities dropped, so permission bits bind the game as they bind a player.
@@ -284,9 +384,7 @@ case "$case_name" in
     # The game reads the key once a frame, and not while it still loads its
     # assets, so a press that comes too early is pressed again.
     for _ in $(seq 30); do
-      xdotool keydown Escape
-      sleep 0.1
-      xdotool keyup Escape
+      press_escape
       wait_for_exit 10 && break
     done
     finish_with 0
@@ -309,13 +407,8 @@ case "$case_name" in
     click 590 302                # apply: writes the settings file
     [ "$(effects_volume)" -eq 5 ] || fail "apply did not store the chosen effects volume"
     click 590 352                # back to the title
-    click 60 68                  # NORMAL-MODE: the mode's pages
-    click 690 520                # start
-    sleep 2
-    xdotool keydown space
-    sleep 0.2
-    xdotool keyup space
-    sleep 0.3
+    start_normal_game
+    pause_with_space
     click 400 240                # pause menu: back to the title, abandoning the game
     click 50 148                 # the title answers again: CONFIG
     click 250 190                # effects step 5: 10 %
@@ -324,9 +417,7 @@ case "$case_name" in
     click 590 352
     [ ! -e "$work/game/data/save/save0.dat" ] || fail "an abandoned game wrote the save file"
     kill -0 "$game_pid" 2>/dev/null || fail "the game ended during the clicks"
-    xdotool keydown Escape
-    sleep 0.2
-    xdotool keyup Escape
+    press_escape
     finish_with 0
     ;;
   instant-click)
@@ -345,7 +436,7 @@ case "$case_name" in
     tap 250 190                  # effects step 5: 10 %
     tap 590 302
     [ "$(effects_volume)" -eq 10 ] || fail "instant clicks did not go through the achievements and back"
-    key Escape
+    press_escape
     finish_with 0
     ;;
   instant-space)
@@ -355,9 +446,9 @@ case "$case_name" in
     wait_for_title
     start_normal_game
     xdotool mousemove --window "$window" 400 300
-    key space
+    pause_with_space
     leave_pause_and_prove_the_title
-    key Escape
+    press_escape
     finish_with 0
     ;;
   focus)
@@ -369,24 +460,25 @@ case "$case_name" in
     # A second window, given the keyboard focus; then the focus comes back.
     xev -geometry 100x100+0+0 -name zelvora-e2e-other >/dev/null 2>&1 &
     helper_pids+=($!)
-    other=$(timeout 10 xdotool search --sync --name '^zelvora-e2e-other$' 2>/dev/null | head -n 1)
-    [ -n "$other" ] || fail "the second window did not appear"
+    other_shown() {
+      other=$(xdotool search --name '^zelvora-e2e-other$' 2>/dev/null | head -n 1)
+      [ -n "$other" ]
+    }
+    wait_until 10 "the second window did not appear" other_shown
     xdotool windowfocus "$other"
-    sleep 1
+    wait_until_paused "after the focus went to another window"
     xdotool windowfocus "$window"
-    sleep 0.5
+    focused() { [ "$(xdotool getwindowfocus 2>/dev/null)" = "$window" ]; }
+    wait_until 10 "the game's window never took the focus back" focused
     leave_pause_and_prove_the_title
-    key Escape
+    press_escape
     finish_with 0
     ;;
   fullscreen)
     start_xvfb
     wm=0
-    if command -v openbox >/dev/null; then
-      openbox --sm-disable >/dev/null 2>&1 &
-      helper_pids+=($!)
+    if start_window_manager; then
       wm=1
-      sleep 1
     else
       echo "note: no openbox, so no window manager resizes the window; its size is checked at start only"
     fi
@@ -410,7 +502,7 @@ before, after = (bytearray(open(p, 'rb').read()) for p in sys.argv[1:])
 before[1] = after[1]
 sys.exit(0 if before == after else 1)
 PY
-    key Escape
+    press_escape
     wait_for_exit 100 || fail "the game did not end on Escape"
     wait "$game_pid"
     game_pid=""
@@ -420,13 +512,12 @@ PY
     start_game_and_find_window
     wait_for_size 1280x1024
     wait_for_title
-    full() { click $(( $1 * 8 / 5 )) $(( $2 * 8 / 5 + 32 )); }
     full 50 148                  # CONFIG
     full 250 190                 # effects step 5: 10 %
     full 590 302                 # apply
     [ "$(effects_volume)" -eq 10 ] || fail "clicks in full screen missed CONFIG or its rows"
     [ "$(windowed_byte)" -eq 0 ] || fail "apply lost the full-screen choice"
-    key Escape
+    press_escape
     finish_with 0
     ;;
   soak)
@@ -436,16 +527,17 @@ PY
     start_game_and_find_window
     wait_for_title
     rss() { awk '/^VmRSS/ {print $2}' "/proc/$game_pid/status"; }
+    # Away from the edges, where the game leaves its own pointer still.
     start=$(date +%s)
     rss_first_minute=""
     actions=0
     while [ $(( $(date +%s) - start )) -lt "$seconds" ]; do
       kill -0 "$game_pid" 2>/dev/null || fail "the game died after $actions actions"
-      x=$((RANDOM % 800)); y=$((RANDOM % 600))
+      x=$((4 + RANDOM % 792)); y=$((4 + RANDOM % 592))
       # GAMEEND would end the run; everything else is fair game.
       if [ "$x" -lt 160 ] && [ "$y" -ge 150 ] && [ "$y" -le 185 ]; then continue; fi
       case $((RANDOM % 10)) in
-        0) xdotool keydown space; sleep 0.15; xdotool keyup space ;;
+        0) key space ;;
         1) click "$x" "$y" 3 ;;
         *) click "$x" "$y" 1 ;;
       esac
@@ -459,9 +551,7 @@ PY
     if [ -n "$rss_first_minute" ] && [ "$rss_end" -gt $((rss_first_minute + 4096)) ]; then
       fail "memory grew from $rss_first_minute kB to $rss_end kB after the first minute"
     fi
-    xdotool keydown Escape
-    sleep 0.2
-    xdotool keyup Escape
+    press_escape
     finish_with 0
     ;;
   no-font)
@@ -490,6 +580,10 @@ PY
     ;;
   unusable-files)
     start_xvfb
+    # Settings read as zeros start in full screen, which only a window manager
+    # carries out; without one the window keeps its size and shows a corner of
+    # the picture, where no click can be seen to land.
+    start_window_manager || { echo "SKIP: full screen needs openbox, and it is not installed"; exit 77; }
     mkdir -p "$work/game/data"
     cp -r "$(dirname "$game")/data/resource" "$work/game/data/resource"
     mkfifo "$work/game/data/config.txt"
@@ -498,9 +592,10 @@ PY
     sound=$(find "$work/game/data/resource/etc/se" -name '*.wav' | sort | head -n 1)
     rm "$sound" && ln -s /dev/zero "$sound"
     start_game_and_find_window
+    wait_for_size 1280x1024
     wait_for_title
-    click 50 148                 # CONFIG answers
-    click 590 352                # and back
+    full 50 148                  # CONFIG answers
+    full 590 352                 # and back
     kill -0 "$game_pid" 2>/dev/null || fail "the game ended during the clicks"
     [ -p "$work/game/data/config.txt" ] || fail "the settings FIFO was replaced"
     press_escape
@@ -545,7 +640,15 @@ PY
       "${as_player[@]}" "$work/links/zelvora"
     cmp -s "$player/config.txt" "$shared/config.txt" || fail "the first start did not copy the default settings"
     [ "$(stat -c %a "$player")" = 700 ] || fail "the per-user folder is not private: $(stat -c %a "$player")"
-    click 110 205                # the default settings ask: the window
+    # The default settings ask window or full screen first. The question shows
+    # no pointer of its own but turns the item under the pointer red, so the
+    # click waits until the question has seen the pointer on WINDOW_MODE.
+    xdotool mousemove --window "$window" 110 400
+    wait_until_still "while the question waits"
+    before=$(shot)
+    xdotool mousemove --window "$window" 110 205
+    wait_until 10 "the question never marked WINDOW_MODE under the pointer" differs_from "$before"
+    xdotool click 1
     wait_for_title
     files=$(cd "$shared" && find resource -type f) && [ -n "$files" ] || fail "no files under $shared/resource"
     unread=$(while read -r f; do grep -qF "\"$shared/$f\"" "$work/opened" || echo "$f"; done <<<"$files")
@@ -586,9 +689,9 @@ PY
     replay="$work/game/data/save/replays/endless-last.zrp"
     start=$(date +%s)
     clicks=0
-    # Quick clicks, half of them near the left launcher where pieces come
-    # from, so some hit; pieces that are missed fall and take the lives, so
-    # the game ends by itself.
+    # Quick clicks, one a frame at most, half of them near the left launcher
+    # where pieces come from, so some hit; pieces that are missed fall and take
+    # the lives, so the game ends by itself.
     while [ ! -e "$replay" ]; do
       [ $(( $(date +%s) - start )) -lt 300 ] || fail "the ENDLESS game did not end in 300 s"
       kill -0 "$game_pid" 2>/dev/null || fail "the game died after $clicks clicks"
@@ -597,11 +700,13 @@ PY
       else
         x=$((RANDOM % 800)); y=$((RANDOM % 600))
       fi
+      before=$(shot)
       xdotool mousemove --window "$window" "$x" "$y" click 1
-      sleep 0.0$((RANDOM % 5 + 3))
       clicks=$((clicks + 1))
+      wait_until 10 "the game drew no frame after click $clicks" differs_from "$before"
     done
-    sleep 1
+    # The ranking is up once the last frame of the game has been written out.
+    wait_until_still "after the ENDLESS game ended"
     echo "replay: the game ended after $clicks clicks in $(( $(date +%s) - start )) s"
     # No display, no sound: the rules alone.
     verify_start=$(date +%s.%N)
@@ -627,9 +732,8 @@ PY
     cp "$work/game/data/save/save0.dat" "$work/save-before"
     "$work/game/zelvora" --replay "$replay" >"$work/game.out" 2>"$work/game.err" &
     game_pid=$!
-    window=$(timeout 30 xdotool search --sync --name '^ZELVORA_v1\.00$' 2>/dev/null | head -n 1)
-    [ -n "$window" ] || fail "--replay opened no window"
-    sleep 3
+    find_window
+    wait_until 30 "the watched game never moved" moves
     kill -0 "$game_pid" 2>/dev/null || fail "the game ended while watching"
     cmp -s "$work/save-before" "$work/game/data/save/save0.dat" || fail "watching changed the save file"
     press_escape

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <memory>
 #include <new>
 #include <string>
 #include <vector>
@@ -56,6 +57,22 @@ void SetScaleMode(SDL_Texture* texture) {
   if (SDL_GL_BindTexture(texture, nullptr, nullptr) == 0) SDL_GL_UnbindTexture(texture);
 }
 
+// An RgbaPicture of the file, or nullptr when it cannot be decoded. Runs on the
+// prefetch workers too: it touches nothing but the file and the new picture.
+void* DecodePicture(const std::string& path) try {
+  auto picture = std::make_unique<RgbaPicture>();
+  if (!DecodePngFile(path, *picture)) return nullptr;
+  return picture.release();
+} catch (const std::bad_alloc&) {
+  return nullptr;
+}
+
+void FreePicture(void* picture) { delete static_cast<RgbaPicture*>(picture); }
+
+std::size_t PictureBytes(const void* picture) { return static_cast<const RgbaPicture*>(picture)->pixels.size(); }
+
+const FileDecoder kPictureDecoder{DecodePicture, FreePicture, PictureBytes};
+
 // A picture hinted with KitPrefetchImage comes decoded from the workers; any
 // other is decoded here. Without a renderer (a headless start) a picture gives
 // its size from its header and no texture; `decoded` tells the two failures
@@ -67,10 +84,11 @@ SDL_Texture* LoadTexture(std::string_view path, int& width, int& height, bool& o
     if (State().headless && decoded != nullptr) *decoded = ReadPngSize(file, width, height);
     return nullptr;
   }
-  DecodedFile result;
-  if (!TakeDecoded(FileKind::Picture, file, result)) result = DecodeFile(FileKind::Picture, file);
-  if (!result.decoded) return nullptr;
-  const RgbaPicture& picture = result.picture;
+  void* taken = nullptr;
+  std::unique_ptr<RgbaPicture> decodedPicture(
+      static_cast<RgbaPicture*>(TakeDecoded(kPictureDecoder, file, taken) ? taken : DecodePicture(file)));
+  if (decodedPicture == nullptr) return nullptr;
+  const RgbaPicture& picture = *decodedPicture;
   SDL_Texture* texture =
       SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, picture.width, picture.height);
   if (texture == nullptr) return nullptr;
@@ -189,6 +207,13 @@ bool ImageSmoothed(int handle) {
 }  // namespace kitsdl
 
 using kitsdl::State;
+
+int KitPrefetchImage(std::string_view path) try {
+  kitsdl::QueueFile(kitsdl::kPictureDecoder, std::string(path));
+  return 0;
+} catch (const std::bad_alloc&) {
+  return -1;
+}
 
 // Out of memory, a loader fails like one given an unreadable file: room in
 // the tables is made before the texture exists, so nothing leaks.

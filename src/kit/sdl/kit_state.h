@@ -81,7 +81,9 @@ void CarryOutClear();
 // Per-part start and stop, called by KitStart / KitShutdown in order.
 bool StartText(std::string& error);
 void StopText();
-bool StartSound();  // whether a sound device opened
+// Whether a sound device opened; lets the workers decode the hinted sounds,
+// or forgets them when there is none.
+bool StartSound();
 void StopSound();
 void ReleaseImages();
 

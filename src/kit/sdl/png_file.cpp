@@ -11,8 +11,6 @@
 namespace kitsdl {
 namespace {
 
-constexpr std::size_t kTextureSlack = 4096;
-
 // Row by row, so that a picture with alpha (most have some in their first
 // row) is told apart at once.
 bool EveryAlphaOpaque(const std::vector<std::uint8_t>& pixels, std::size_t rowBytes) {
@@ -40,11 +38,6 @@ bool Decode(std::FILE* file, RgbaPicture& out) {
   image.format = PNG_FORMAT_RGBA;
   std::vector<std::uint8_t> pixels;
   try {
-    // A renderer's texture of a picture takes a little more memory than its
-    // pixels (llvmpipe's about 2 KiB more). With a page to spare, the block
-    // freed after one upload can hold the next texture of the same size, so
-    // the renderer writes memory already in use instead of fresh (heap.h).
-    pixels.reserve(PNG_IMAGE_SIZE(image) + kTextureSlack);
     pixels.resize(PNG_IMAGE_SIZE(image));
   } catch (const std::bad_alloc&) {
     png_image_free(&image);

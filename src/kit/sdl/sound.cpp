@@ -8,6 +8,7 @@
 #include <SDL_mixer.h>
 #include <dlfcn.h>
 
+#include <atomic>
 #include <new>
 #include <string>
 #include <vector>
@@ -36,6 +37,12 @@ struct Sound {
 
 bool audioOpen = false;
 void* alsa = nullptr;
+
+// Whether KitStart opened the mixer, for the prefetch workers to read: a
+// sound is decoded for the open mixer's format, so a hinted one waits until
+// the mixer is open, and without a mixer none is decoded at all.
+enum class Mixer { NotYetOpened, Open, Absent };
+std::atomic<Mixer> mixer{Mixer::NotYetOpened};
 
 void IgnoreAlsaReport(const char*, int, const char*, int, const char*, ...) {}
 
@@ -74,6 +81,29 @@ int Start(Sound& sound, int loops) {
   return channel >= 0 ? 0 : -1;
 }
 
+// Only a regular file of a sane size is decoded (a FIFO or a link to
+// /dev/zero would stall start-up). Runs on the prefetch workers too: SDL_mixer
+// decodes into a new chunk and reads only the mixer's format, fixed while the
+// mixer is open. nullptr on any failure.
+Mix_Chunk* DecodeSoundFile(const std::string& path) {
+  SDL_RWops* source = OpenFileSource(path, kMaxAssetFileBytes);
+  if (source == nullptr) return nullptr;
+  return Mix_LoadWAV_RW(source, 1);
+}
+
+void* DecodeSound(const std::string& path) { return DecodeSoundFile(path); }
+
+void FreeSound(void* chunk) { Mix_FreeChunk(static_cast<Mix_Chunk*>(chunk)); }
+
+std::size_t ChunkBytes(const void* chunk) { return static_cast<const Mix_Chunk*>(chunk)->alen; }
+
+// One sound at a time: SDL_mixer holds the sound device's lock while it
+// decodes an MP3, so a worker that began a second one meanwhile would only
+// wait, when it could decode a picture.
+bool MayDecodeSound(int inHand) { return mixer.load() == Mixer::Open && inHand == 0; }
+
+const FileDecoder kSoundDecoder{DecodeSound, FreeSound, ChunkBytes, MayDecodeSound};
+
 void FreeSounds() {
   // Halting takes the sound device's lock, which a worker may hold for a
   // while as it decodes music; with no sound there is nothing to halt.
@@ -82,9 +112,8 @@ void FreeSounds() {
   sounds.clear();
 }
 
-}  // namespace
-
-bool StartSound() {
+// Opens the sound device and the mixer; false when there is none.
+bool OpenMixer() {
   audioOpen = false;
   SilenceAlsa();
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
@@ -99,14 +128,18 @@ bool StartSound() {
   return true;
 }
 
-// Only a regular file of a sane size is decoded (a FIFO or a link to
-// /dev/zero would stall start-up). Runs on the prefetch workers too: SDL_mixer
-// decodes into a new chunk and reads only the mixer's format, fixed while the
-// mixer is open.
-Mix_Chunk* DecodeSoundFile(const std::string& path) {
-  SDL_RWops* source = OpenFileSource(path, kMaxAssetFileBytes);
-  if (source == nullptr) return nullptr;
-  return Mix_LoadWAV_RW(source, 1);
+}  // namespace
+
+bool StartSound() {
+  bool open = OpenMixer();
+  mixer = open ? Mixer::Open : Mixer::Absent;
+  // Without a mixer no sound loads, so none is waited for.
+  if (open) {
+    RecheckPrefetch();
+  } else {
+    DropQueued(kSoundDecoder);
+  }
+  return open;
 }
 
 void StopSound() {
@@ -117,6 +150,7 @@ void StopSound() {
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
   }
   audioOpen = false;
+  mixer = Mixer::NotYetOpened;
   if (alsa != nullptr) dlclose(alsa);
   alsa = nullptr;
 }
@@ -146,15 +180,24 @@ bool OpenMusicStream(const std::string& path) {
 }  // namespace testing
 }  // namespace kitsdl
 
+// Queued for the workers unless KitStart already found no mixer, when the load
+// fails anyway.
+int KitPrefetchSound(std::string_view path) try {
+  if (kitsdl::mixer.load() != kitsdl::Mixer::Absent) kitsdl::QueueFile(kitsdl::kSoundDecoder, std::string(path));
+  return 0;
+} catch (const std::bad_alloc&) {
+  return -1;
+}
+
 // A sound hinted with KitPrefetchSound comes decoded from the workers; any
 // other is decoded here. Out of memory, the sound fails like a missing one.
 int KitLoadSound(std::string_view path, int, int) try {
   if (!kitsdl::audioOpen) return -1;
   kitsdl::sounds.reserve(kitsdl::sounds.size() + 1);
   std::string file(path);
-  kitsdl::DecodedFile decoded;
-  Mix_Chunk* chunk = kitsdl::TakeDecoded(kitsdl::FileKind::Sound, file, decoded) ? decoded.chunk
-                                                                                  : kitsdl::DecodeSoundFile(file);
+  void* taken = nullptr;
+  Mix_Chunk* chunk = kitsdl::TakeDecoded(kitsdl::kSoundDecoder, file, taken) ? static_cast<Mix_Chunk*>(taken)
+                                                                             : kitsdl::DecodeSoundFile(file);
   if (chunk == nullptr) return -1;
   Mix_VolumeChunk(chunk, kitsdl::kMixFullVolume);
   kitsdl::sounds.push_back({chunk, -1});

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -24,6 +25,14 @@ struct PresentTimes {
   std::int64_t lastFlipNs = 0;
 };
 PresentTimes FirstPresents();
+
+// Puts a made-up clock in place of the kit's: KitNowMs reads `startMs` (its
+// low 31 bits) and moves only when KitWait sleeps, by what it meant to sleep,
+// and the sleeps are noted instead of slept. UseRealClock ends it.
+void UseMadeUpClock(std::int64_t startMs);
+void UseRealClock();
+// Each sleep KitWait took on the made-up clock, in ms, oldest first.
+std::vector<int> MadeUpSleepsMs();
 
 // KitFlip calls so far.
 long FlipCount();
@@ -47,6 +56,22 @@ bool ImageSmoothed(int handle);
 
 // Threads decoding hinted files now; 0 once every hinted file was loaded.
 int PrefetchWorkers();
+
+// The prefetch pool (prefetch.h) as it stands.
+struct PrefetchCounts {
+  int workers = 0;                   // as PrefetchWorkers
+  int idle = 0;                      // workers waiting for a file they may begin
+  int queued = 0;                    // files nobody has begun
+  int decoding = 0;                  // files the workers have in hand
+  int waiting = 0;                   // files they decoded that nobody took yet
+  std::size_t waitingBytes = 0;      // what those results hold
+  std::size_t mostWaitingBytes = 0;  // the most they held at once since the workers started
+  bool startable = false;            // a worker may begin a file now
+};
+PrefetchCounts CountPrefetch();
+// Blocks until `until` holds for the pool, checked whenever a file is decoded
+// or a worker begins to wait; false when `seconds` pass first.
+bool WaitForPrefetch(const std::function<bool(const PrefetchCounts&)>& until, int seconds = 20);
 
 // Whether the window covers the desktop.
 bool FullScreen();

@@ -1,19 +1,13 @@
-// Set-up, start and shut-down, the frame, the clock, random numbers and input.
-
-#include <unistd.h>
+// Set-up, start and shut-down, the window and the frame.
 
 #include <chrono>
 #include <cstdlib>
-#include <random>
 #include <string>
-#include <thread>
 
 #include "kit/kit.h"
 #include "kit/sdl/kit_state.h"
-#include "kit/sdl/letterbox.h"
 #include "kit/sdl/png_file.h"
 #include "kit/sdl/prefetch.h"
-#include "kit/sdl/scancodes.h"
 
 namespace kitsdl {
 
@@ -25,9 +19,6 @@ KitState& State() {
 namespace {
 
 constexpr int kBackBuffer = -2;
-
-// SDL_Scancode values are USB usages; the table in scancodes.cpp relies on it.
-static_assert(SDL_SCANCODE_ESCAPE == 41 && SDL_SCANCODE_SPACE == 44 && SDL_SCANCODE_A == 4);
 
 void SetWindowIcon(KitState& s) {
   if (s.iconPath.empty()) return;
@@ -79,61 +70,9 @@ bool ChooseVideoDrivers() {
   return true;
 }
 
-// SDL asks D-Bus for the session bus (to keep the screensaver off while the
-// game runs). When there is none to find, libdbus forks to launch one, and
-// after a fork every first write to each page the game already holds is a
-// fault: tens of milliseconds of start-up for nothing. So where no session
-// bus can be found the kit says there is none.
-void NoSessionBusToLaunch() {
-  if (HasValue("DBUS_SESSION_BUS_ADDRESS")) return;
-  if (const char* runtime = std::getenv("XDG_RUNTIME_DIR"); runtime != nullptr && *runtime != '\0') {
-    if (::access((std::string(runtime) + "/bus").c_str(), F_OK) == 0) return;
-  }
-  setenv("DBUS_SESSION_BUS_ADDRESS", "disabled:", 1);
-}
-
 std::int64_t WallClockNs() {
   return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::system_clock::now().time_since_epoch())
       .count();
-}
-
-// Collects what a frame's read must see even when it is over by then: a press
-// released again, a focus lost and regained.
-void Latch(KitState::Latches& latched, const SDL_Event& event) {
-  switch (event.type) {
-    case SDL_KEYDOWN: {
-      int code = static_cast<int>(event.key.keysym.scancode);
-      if (code >= 0 && code < SDL_NUM_SCANCODES) latched.keys.set(static_cast<std::size_t>(code));
-      break;
-    }
-    case SDL_MOUSEBUTTONDOWN:
-      if (event.button.button >= 1 && event.button.button <= 32) latched.buttons |= SDL_BUTTON(event.button.button);
-      break;
-    case SDL_WINDOWEVENT:
-      if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST || event.window.event == SDL_WINDOWEVENT_MINIMIZED) {
-        latched.focusLost = true;
-      }
-      break;
-    default:
-      break;
-  }
-}
-
-// The first input query after a pump takes the frame's read.
-KitState::Latches& Read() {
-  KitState::Latches& latched = State().latched;
-  latched.read = true;
-  return latched;
-}
-
-std::mt19937& Generator() {
-  static std::mt19937 generator([] {
-    std::random_device device;
-    auto now = static_cast<std::uint64_t>(std::chrono::high_resolution_clock::now().time_since_epoch().count());
-    std::seed_seq seed{device(), device(), static_cast<unsigned>(now), static_cast<unsigned>(now >> 32)};
-    return std::mt19937(seed);
-  }());
-  return generator;
 }
 
 }  // namespace
@@ -205,7 +144,6 @@ int KitStart() {
     SDL_SetError("neither DISPLAY nor WAYLAND_DISPLAY is set");
     return fail("cannot open the display");
   }
-  kitsdl::NoSessionBusToLaunch();
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
     std::string what = "cannot open the display";
     if (const char* display = std::getenv("DISPLAY"); display != nullptr && *display != '\0') {
@@ -223,7 +161,7 @@ int KitStart() {
 
   // Before the window, so that the workers decode the hinted sounds (for the
   // mixer's format) while it opens. Without a sound device the game runs silent.
-  kitsdl::AllowSoundDecodes(kitsdl::StartSound());
+  kitsdl::StartSound();
 
   Uint32 flags = SDL_WINDOW_HIDDEN;
   if (s.resizable) flags |= SDL_WINDOW_RESIZABLE;
@@ -290,20 +228,6 @@ int KitShutdown() {
   return 0;
 }
 
-int KitPumpMessages() {
-  kitsdl::KitState& s = State();
-  if (!s.started || s.headless) return 0;
-  if (s.latched.read) s.latched = {};
-  SDL_Event event;
-  while (SDL_PollEvent(&event)) {
-    kitsdl::Latch(s.latched, event);
-    if (event.type == SDL_QUIT || (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_CLOSE)) {
-      s.closed = true;
-    }
-  }
-  return s.closed ? 1 : 0;
-}
-
 int KitSetDrawTarget(int code) {
   kitsdl::KitState& s = State();
   if (code != kitsdl::kBackBuffer) return -1;
@@ -330,69 +254,6 @@ int KitFlip() {
   s.frameDraws = 0;
   s.flips += 1;
   return 0;
-}
-
-std::int32_t KitNowMs() {
-  auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch());
-  return static_cast<std::int32_t>(static_cast<std::uint64_t>(ms.count()) & 0x7FFFFFFFu);
-}
-
-int KitWait(int milliseconds) {
-  if (State().headless) return 0;
-  using Clock = std::chrono::steady_clock;
-  // Window events keep flowing in slices this short; a closed window ends the wait.
-  constexpr auto kSlice = std::chrono::milliseconds(5);
-  const auto end = Clock::now() + std::chrono::milliseconds(milliseconds > 0 ? milliseconds : 0);
-  while (KitPumpMessages() == 0) {
-    auto left = end - Clock::now();
-    if (left <= Clock::duration::zero()) break;
-    std::this_thread::sleep_for(left < kSlice ? left : Clock::duration(kSlice));
-  }
-  return 0;
-}
-
-int KitRandom(int n) {
-  if (n <= 0) return 0;
-  return std::uniform_int_distribution<int>(0, n)(kitsdl::Generator());
-}
-
-int KitKeyDown(int scanCode) {
-  if (!State().started || State().headless) return 0;
-  const kitsdl::KitState::Latches& latched = kitsdl::Read();
-  int usage = kitsdl::UsbUsageFromPcScanCode(scanCode);
-  if (usage == 0) return 0;
-  int count = 0;
-  const Uint8* keys = SDL_GetKeyboardState(&count);
-  bool held = usage < count && keys[usage];
-  return held || latched.keys.test(static_cast<std::size_t>(usage)) ? 1 : 0;
-}
-
-int KitMousePosition(int& x, int& y) {
-  kitsdl::KitState& s = State();
-  if (!s.started || s.headless) return -1;
-  int windowX = 0, windowY = 0, width = 0, height = 0;
-  SDL_GetMouseState(&windowX, &windowY);
-  SDL_GetWindowSize(s.window, &width, &height);
-  kitsdl::LogicalPoint point =
-      kitsdl::WindowToLogical(windowX, windowY, width, height, s.logicalWidth, s.logicalHeight);
-  x = point.x;
-  y = point.y;
-  return 0;
-}
-
-int KitMouseButtons() {
-  if (!State().started || State().headless) return 0;
-  Uint32 down = SDL_GetMouseState(nullptr, nullptr) | kitsdl::Read().buttons;
-  int buttons = 0;
-  if (down & SDL_BUTTON_LMASK) buttons |= kMouseLeft;
-  if (down & SDL_BUTTON_RMASK) buttons |= kMouseRight;
-  if (down & SDL_BUTTON_MMASK) buttons |= kMouseMiddle;
-  return buttons;
-}
-
-int KitFocusLost() {
-  if (!State().started || State().headless) return 0;
-  return kitsdl::Read().focusLost ? 1 : 0;
 }
 
 int KitShowCursor(int show) {

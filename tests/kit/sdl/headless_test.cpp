@@ -3,10 +3,10 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
-#include <chrono>
 #include <string>
 
 #include "kit/kit.h"
+#include "kit/sdl/testing_hooks.h"
 #include "support/files.h"
 
 namespace {
@@ -21,6 +21,7 @@ class HeadlessTest : public ::testing::Test {
     ASSERT_EQ(KitStartHeadless(), 0) << KitStartError();
   }
   void TearDown() override {
+    kitsdl::testing::UseRealClock();
     KitShutdown();
     if (!savedDisplay_.empty()) ::setenv("DISPLAY", savedDisplay_.c_str(), 1);
   }
@@ -56,9 +57,10 @@ TEST_F(HeadlessTest, TextIsMeasuredAndWaitsAndInputAreNothing) {
   int wide = KitTextWidth("WWWWWWWW", 0);
   EXPECT_GT(narrow, 0);
   EXPECT_GT(wide, narrow * 4);
-  auto start = std::chrono::steady_clock::now();
+  kitsdl::testing::UseMadeUpClock(5000);
   KitWait(2000);
-  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(1000)) << "a wait returns at once";
+  EXPECT_TRUE(kitsdl::testing::MadeUpSleepsMs().empty()) << "a wait returns at once";
+  EXPECT_EQ(KitNowMs(), 5000);
   EXPECT_EQ(KitPumpMessages(), 0);
   EXPECT_EQ(KitKeyDown(kKeySpace), 0);
   EXPECT_EQ(KitMouseButtons(), 0);

@@ -1,5 +1,5 @@
-// Start-up, the window, the frame, the clock, random numbers and input of the
-// real kit on the test's X server.
+// Start-up, the window, the frame, random numbers and input of the real kit
+// on the test's X server (the clock is tested in clock_test.cpp).
 
 #include <SDL.h>
 #include <gtest/gtest.h>
@@ -125,15 +125,6 @@ TEST_F(KitWindowTest, ClearPaintsTheWholeBackBufferBlack) {
     ASSERT_TRUE(kitsdl::testing::ReadPixel(x, y, rgb));
     EXPECT_EQ(rgb, 0u) << x << "," << y;
   }
-}
-
-TEST(KitClock, CountsMillisecondsInThirtyOneBits) {
-  std::int32_t before = KitNowMs();
-  EXPECT_GE(before, 0);
-  EXPECT_EQ(KitWait(30), 0);
-  std::int32_t after = KitNowMs();
-  EXPECT_GE(after, 0);
-  EXPECT_GE(KitElapsedMs(before, after), 30);
 }
 
 TEST(KitRandom, StaysInRangeAndReachesEveryValue) {

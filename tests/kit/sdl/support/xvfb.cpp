@@ -13,6 +13,12 @@
 namespace kittest {
 namespace {
 
+// The tests' X server has no D-Bus session beside it. SDL asks for the session
+// bus as it starts, and where none is named libdbus forks to launch one, so the
+// tests name none unless the caller did. Set before main, while no thread can
+// be reading the environment.
+[[maybe_unused]] const bool kNoSessionBus = setenv("DBUS_SESSION_BUS_ADDRESS", "disabled:", 0) == 0;
+
 class XServer {
  public:
   XServer() {
