@@ -33,7 +33,7 @@ void RestoreDrawSettings(int fontSize, int showCursor) {
 }
 
 void ChooseFullScreen() {
-  ChangeWindowMode(0);
+  KitChangeWindowMode(0);
   modeKeys.windowed = 0;
   RestoreDrawSettings(kStartFontSize, 1);
 }
@@ -55,7 +55,7 @@ void HandleModeKeys() {
   if (modeKeys.latched) return;
   modeKeys.latched = true;
   std::uint8_t windowed = modeKeys.windowed == 1 ? 0 : 1;
-  if (ChangeWindowMode(windowed) != 0) return;
+  if (KitChangeWindowMode(windowed) != 0) return;
   modeKeys.windowed = windowed;
   RestoreDrawSettings(TheConfig().fontSize, 0);
   StoreWindowed(windowed);
@@ -119,7 +119,7 @@ int StartUp(GameApp& app) {
   KitSetIcon(ReadOnlyPath(kIconPicture));
   KitSetLogging(0);
   KitSetScreenMode(800, 600, 32, 60);
-  ChangeWindowMode(1);
+  KitChangeWindowMode(1);
   modeKeys = ModeKeys{};
   KitAllowWindowResize(1, 1);
   // The pictures and sounds decode on the other cores while the window opens.

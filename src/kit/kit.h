@@ -44,7 +44,7 @@ int KitSetScreenMode(int width, int height, int bits, int refreshHz);
 // starting mode; afterwards it switches at once, and the caller sets the draw
 // target, font size and pointer visibility again. The picture keeps its
 // letterbox and KitMousePosition its mapping in either mode.
-int ChangeWindowMode(int windowed);
+int KitChangeWindowMode(int windowed);
 // (1, 1): the window may be resized; the picture is scaled with letterboxing and
 // mouse positions stay in the logical drawing space.
 int KitAllowWindowResize(int allow, int fit);

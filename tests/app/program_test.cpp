@@ -149,7 +149,7 @@ TEST_F(PromptTest, EscapeAndClosingEndThePromptWithoutAModeCall) {
 TEST(StartUpTest, ModeFollowsTheSettingsWhenThePromptIsOff) {
   struct Case {
     std::uint8_t prompt, windowed;
-    std::vector<int> modeCalls;  // ChangeWindowMode after KitStart
+    std::vector<int> modeCalls;  // KitChangeWindowMode after KitStart
   } cases[] = {{0, 1, {}}, {0, 0, {0}}, {2, 0, {0}}};
   for (const Case& c : cases) {
     testing_world::ResetWorld();

@@ -153,7 +153,7 @@ int KitSetIcon(std::string_view picturePath) {
 }
 int KitSetLogging(int) { return 0; }
 int KitSetScreenMode(int, int, int, int) { return 0; }
-int ChangeWindowMode(int windowed) {
+int KitChangeWindowMode(int windowed) {
   Get().windowed = windowed;
   fake::Record(Op::ChangeWindowMode, [&] { return Call{.value = windowed}; });
   return 0;

@@ -34,8 +34,9 @@ void Latch(KitState::Latches& latched, const SDL_Event& event) {
   }
 }
 
-// The first input query after a pump takes the frame's read.
-KitState::Latches& Read() {
+// What happened since the last pump, marked as read: the next pump starts
+// afresh, so a press released between two frames still counts in this one.
+KitState::Latches& LatchesReadThisFrame() {
   KitState::Latches& latched = State().latched;
   latched.read = true;
   return latched;
@@ -62,7 +63,7 @@ int KitPumpMessages() {
 
 int KitKeyDown(int scanCode) {
   if (!State().started || State().headless) return 0;
-  const kitsdl::KitState::Latches& latched = kitsdl::Read();
+  const kitsdl::KitState::Latches& latched = kitsdl::LatchesReadThisFrame();
   int usage = kitsdl::UsbUsageFromPcScanCode(scanCode);
   if (usage == 0) return 0;
   int count = 0;
@@ -86,7 +87,7 @@ int KitMousePosition(int& x, int& y) {
 
 int KitMouseButtons() {
   if (!State().started || State().headless) return 0;
-  Uint32 down = SDL_GetMouseState(nullptr, nullptr) | kitsdl::Read().buttons;
+  Uint32 down = SDL_GetMouseState(nullptr, nullptr) | kitsdl::LatchesReadThisFrame().buttons;
   int buttons = 0;
   if (down & SDL_BUTTON_LMASK) buttons |= kMouseLeft;
   if (down & SDL_BUTTON_RMASK) buttons |= kMouseRight;
@@ -96,5 +97,5 @@ int KitMouseButtons() {
 
 int KitFocusLost() {
   if (!State().started || State().headless) return 0;
-  return kitsdl::Read().focusLost ? 1 : 0;
+  return kitsdl::LatchesReadThisFrame().focusLost ? 1 : 0;
 }

@@ -102,7 +102,7 @@ int KitSetScreenMode(int width, int height, int, int) {
   return 0;
 }
 
-int ChangeWindowMode(int windowed) {
+int KitChangeWindowMode(int windowed) {
   kitsdl::KitState& s = State();
   s.windowed = windowed != 0;
   if (s.window == nullptr) return 0;

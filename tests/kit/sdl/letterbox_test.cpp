@@ -26,6 +26,14 @@ TEST(WindowToLogical, RemovesScaleAndBars) {
       {"full HD: left bar", 1920, 1080, 0, 540, -134, 300},
       {"full HD: picture", 1920, 1080, 960, 540, 400, 300},
       {"outside the window", 800, 600, -10, 650, -10, 650},
+      // An odd margin pixel goes to the far side, as the renderer places the picture.
+      {"odd width: last pixel of the left bar", 1001, 600, 99, 300, -1, 300},
+      {"odd width: picture's left edge", 1001, 600, 100, 300, 0, 300},
+      {"odd width: picture's right edge", 1001, 600, 899, 300, 799, 300},
+      {"odd width: first pixel of the right bar", 1001, 600, 900, 300, 800, 300},
+      {"odd height: picture's top edge", 800, 601, 400, 0, 400, 0},
+      {"odd height: picture's bottom edge", 800, 601, 400, 599, 400, 599},
+      {"odd height: the bar below", 800, 601, 400, 600, 400, 600},
   };
   for (const MappingCase& c : kCases) {
     kitsdl::LogicalPoint p = kitsdl::WindowToLogical(c.windowX, c.windowY, c.windowWidth, c.windowHeight, 800, 600);

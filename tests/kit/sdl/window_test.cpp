@@ -64,7 +64,7 @@ TEST_F(KitSetUpTest, StartFailsWithOneLineWhenNoDisplayIsReachable) {
 }
 
 TEST_F(KitSetUpTest, StartsInTheModeChosenBeforehand) {
-  ChangeWindowMode(0);
+  KitChangeWindowMode(0);
   ASSERT_EQ(KitStart(), 0) << KitStartError();
   EXPECT_TRUE(kitsdl::testing::FullScreen());
 }
@@ -90,9 +90,9 @@ TEST_F(KitWindowTest, WindowCarriesTheTitle) { EXPECT_FALSE(WindowId().empty());
 
 TEST_F(KitWindowTest, SwitchesBetweenWindowAndFullScreenAtOnce) {
   EXPECT_FALSE(kitsdl::testing::FullScreen());
-  EXPECT_EQ(ChangeWindowMode(0), 0);
+  EXPECT_EQ(KitChangeWindowMode(0), 0);
   EXPECT_TRUE(kitsdl::testing::FullScreen());
-  EXPECT_EQ(ChangeWindowMode(1), 0);
+  EXPECT_EQ(KitChangeWindowMode(1), 0);
   EXPECT_FALSE(kitsdl::testing::FullScreen());
   // What the caller sets again after a switch keeps working.
   EXPECT_EQ(KitSetDrawTarget(-2), 0);
@@ -338,7 +338,7 @@ TEST_F(KitWindowTest, PointerMappingHoldsInFullScreenAndBackInTheWindow) {
   struct Point {
     int screenX, screenY, x, y;
   };
-  ASSERT_EQ(ChangeWindowMode(0), 0);
+  ASSERT_EQ(KitChangeWindowMode(0), 0);
   // The test's server runs no window manager, so nothing answers the request
   // for full screen; the window is given the whole 1024 x 768 screen as a
   // window manager would. It shows the picture at 1.28 times its size.
@@ -350,7 +350,7 @@ TEST_F(KitWindowTest, PointerMappingHoldsInFullScreenAndBackInTheWindow) {
   EXPECT_EQ(KitClearScreen(), 0);
   EXPECT_EQ(KitFlip(), 0);
 
-  ASSERT_EQ(ChangeWindowMode(1), 0);
+  ASSERT_EQ(KitChangeWindowMode(1), 0);
   RunCommand("xdotool windowsize " + id + " 800 600");
   RunCommand("xdotool mousemove --window " + id + " 123 456");
   EXPECT_TRUE(pointerAt(123, 456));

@@ -24,7 +24,7 @@ class KitSetUpTest : public ::testing::Test {
   void SetUp() override {
     KitSetWindowTitle(kTestWindowTitle);
     KitSetScreenMode(800, 600, 32, 60);
-    ChangeWindowMode(1);
+    KitChangeWindowMode(1);
     KitAllowWindowResize(1, 1);
   }
 
