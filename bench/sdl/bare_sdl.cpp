@@ -1,15 +1,20 @@
-// The floor the game is measured against: a bare SDL program, linked with SDL
-// and libpng alone, that does what the game's start-up and title screen must
-// do at the least. Run by run_bench.sh beside the game's own figures, in a
+// The floor the game is measured against: a bare SDL program, linked with SDL,
+// SDL_mixer, SDL_ttf, fontconfig and libpng alone, that does what the game's start-up and title
+// screen must do at the least. Run by run_bench.sh beside the game's own figures, in a
 // folder that holds data/resource.
 //
 //   zelvora_bare_sdl launch X,Y,W,H ...
 //       Decodes every picture under data/resource with libpng on one thread
 //       per core, from the moment it starts; meanwhile opens an 800 x 600
 //       window with a renderer and presents it black; uploads each picture as
-//       a texture, in order, as soon as it is decoded, and frees its pixels;
-//       then presents its first frame: the uploaded pictures copied in turn
-//       into the rectangles given, which run_bench.sh takes from the game's
+//       a texture, in order, as soon as it is decoded, and frees its pixels.
+//       Like the game, it opens the sound device (44.1 kHz stereo) before the
+//       window and decodes every sound and piece of music under data/resource
+//       whole with Mix_LoadWAV, one at a time on a thread of its own, and
+//       waits for them before its first frame. It asks fontconfig for the
+//       game's face (Noto Sans CJK JP), opens it at 16 px and renders the
+//       title's eight texts into textures. Then it presents that frame: the
+//       uploaded pictures copied in turn into the rectangles given, which run_bench.sh takes from the game's
 //       title frame (a picture covering the window opaque, the others blended
 //       by alpha, as in the cpu mode), so both first frames make the renderer
 //       build the same kinds of drawing. Prints "window_ms" from
@@ -25,6 +30,9 @@
 //       by alpha, as any SDL program would draw a background and small sprites.
 
 #include <SDL.h>
+#include <SDL_mixer.h>
+#include <SDL_ttf.h>
+#include <fontconfig/fontconfig.h>
 #include <png.h>
 
 #include <algorithm>
@@ -36,8 +44,10 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <initializer_list>
 #include <mutex>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -126,15 +136,49 @@ class Decoder {
   std::vector<std::jthread> threads_;  // last: they end before what they use
 };
 
-std::vector<std::string> Pictures(const char* root) {
+std::vector<std::string> Files(const char* root, std::initializer_list<std::string_view> extensions) {
   std::vector<std::string> files;
   std::error_code error;
   for (auto it = std::filesystem::recursive_directory_iterator(root, error);
        !error && it != std::filesystem::end(it); it.increment(error)) {
-    if (it->path().extension() == ".png") files.push_back(it->path().string());
+    for (std::string_view extension : extensions) {
+      if (it->path().extension() == extension) files.push_back(it->path().string());
+    }
   }
   std::sort(files.begin(), files.end());
   return files;
+}
+
+std::vector<std::string> Pictures(const char* root) { return Files(root, {".png"}); }
+
+// The title's texts as the game draws them: the face fontconfig names for
+// Japanese, 16 px, blended, each uploaded as a texture.
+std::vector<SDL_Texture*> TitleTexts(SDL_Renderer* renderer) {
+  std::vector<SDL_Texture*> textures;
+  if (!FcInit() || TTF_Init() != 0) return textures;
+  FcPattern* pattern = FcNameParse(reinterpret_cast<const FcChar8*>("Noto Sans CJK JP"));
+  FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+  FcDefaultSubstitute(pattern);
+  FcResult result = FcResultNoMatch;
+  FcPattern* match = FcFontMatch(nullptr, pattern, &result);
+  FcChar8* file = nullptr;
+  int index = 0;
+  TTF_Font* font = nullptr;
+  if (match != nullptr && FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch) {
+    FcPatternGetInteger(match, FC_INDEX, 0, &index);
+    font = TTF_OpenFontIndex(reinterpret_cast<const char*>(file), 16, index);
+  }
+  if (match != nullptr) FcPatternDestroy(match);
+  FcPatternDestroy(pattern);
+  if (font == nullptr) return textures;
+  for (const char* text : {"HighScore:0", "HighCHAIN:0", "NORMAL-MODE", "HARD-MODE", "ENDLESS-MODE", "ACHIEVEMENT",
+                           "CONFIG", "GAMEEND"}) {
+    SDL_Surface* surface = TTF_RenderUTF8_Blended(font, text, SDL_Color{255, 255, 255, 255});
+    if (surface == nullptr) continue;
+    if (SDL_Texture* texture = SDL_CreateTextureFromSurface(renderer, surface)) textures.push_back(texture);
+    SDL_FreeSurface(surface);
+  }
+  return textures;
 }
 
 bool Covers(const SDL_Rect& r) { return r.x <= 0 && r.y <= 0 && r.x + r.w >= kWidth && r.y + r.h >= kHeight; }
@@ -169,6 +213,16 @@ int Launch(int rectCount, char** args) {
   // As many as the game's prefetch workers.
   const unsigned threads = std::max(1u, std::thread::hardware_concurrency());
   Decoder decoder(std::move(files), threads);
+  // The game's sound work: the device opened first, then every sound decoded whole.
+  std::vector<Mix_Chunk*> sounds;
+  std::jthread soundLoader;
+  if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0 && Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) == 0) {
+    soundLoader = std::jthread([&sounds] {
+      for (const std::string& file : Files("data/resource", {".wav", ".mp3"})) {
+        if (Mix_Chunk* chunk = Mix_LoadWAV(file.c_str())) sounds.push_back(chunk);
+      }
+    });
+  }
   Window w;
   if (!Open(w)) {
     std::fprintf(stderr, "no window: %s\n", SDL_GetError());
@@ -187,6 +241,8 @@ int Launch(int rectCount, char** args) {
     SDL_UpdateTexture(texture, nullptr, picture.pixels.data(), picture.width * 4);
     textures.push_back(texture);
   }
+  if (soundLoader.joinable()) soundLoader.join();
+  const std::vector<SDL_Texture*> texts = TitleTexts(w.renderer);
   SDL_RenderClear(w.renderer);
   for (std::size_t i = 0; i < rects.size() && !textures.empty(); ++i) {
     SDL_Texture* texture = textures[i % textures.size()];
@@ -196,8 +252,9 @@ int Launch(int rectCount, char** args) {
   SDL_RenderPresent(w.renderer);
   double ms = static_cast<double>(RealtimeNs() - std::atoll(launched)) / 1e6;
   bench::Resident memory = bench::ResidentMemory();
-  std::printf("window_ms %.1f\ncpu_ms %.1f\npictures %zu\nthreads %u\nrss_kb %ld\nhwm_kb %ld\n", ms, CpuMs(),
-              textures.size(), threads, memory.nowKb, memory.peakKb);
+  std::printf("window_ms %.1f\ncpu_ms %.1f\npictures %zu\nsounds %zu\ntexts %zu\nthreads %u\n", ms, CpuMs(),
+              textures.size(), sounds.size(), texts.size(), threads);
+  std::printf("rss_kb %ld\nhwm_kb %ld\n", memory.nowKb, memory.peakKb);
   SDL_Quit();
   return 0;
 }

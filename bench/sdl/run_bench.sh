@@ -6,9 +6,11 @@
 # First the figures side by side, each the median of seven runs (set
 # ZELVORA_BENCH_RUNS for another count), with the load average around them:
 #   start-up: the game's launch to its first title frame, against the launch
-#     to the first frame of a bare SDL program (SDL and libpng only) that
-#     decodes the same pictures on as many threads, uploads them as textures
-#     and draws them where the title frame draws; goal: at most 1.1 times;
+#     to the first frame of a bare SDL program (SDL, SDL_mixer, SDL_ttf,
+#     fontconfig and libpng only) that decodes the same pictures on as many
+#     threads, uploads them as textures, decodes the same sounds whole as the
+#     game does, renders the title's texts in the game's face, and draws the
+#     pictures where the title frame draws; goal: at most 1.1 times;
 #   resident memory (VmRSS, and the peak VmHWM) on that title frame, against
 #     the bare program's after its upload; goal: at most 1.1 times;
 #   the title screen's CPU share, against a bare SDL program drawing pictures
@@ -101,8 +103,8 @@ mb() { calc '%.1f' "$1 / 1024"; }
 
 echo "Start-up and title screen, median of $runs runs ($(nproc) cores; load average $load_before before, $load_after after)"
 echo "  game: launch to first title frame                  $g ms   (runs: ${game[*]})"
-echo "  bare SDL + libpng: launch to first frame, $(value pictures "$work/bare-launch.txt") pictures"
-echo "    decoded on $(value threads "$work/bare-launch.txt") threads, uploaded, drawn as the title   $b ms   (runs: ${bare_launch[*]})"
+echo "  bare SDL: launch to first frame, $(value pictures "$work/bare-launch.txt") pictures decoded on $(value threads "$work/bare-launch.txt") threads"
+echo "    and uploaded, $(value sounds "$work/bare-launch.txt") sounds, $(value texts "$work/bare-launch.txt") texts   $b ms   (runs: ${bare_launch[*]})"
 echo "  ratio game / bare                                  $(calc '%.2f' "$g / $b")   (goal: at most 1.1)"
 echo "  CPU time taken by then: game $gm ms, bare $bm ms; ratio $(calc '%.2f' "$gm / $bm")"
 echo "  resident memory, game on its first title frame, bare after its upload:"
