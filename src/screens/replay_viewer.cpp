@@ -119,26 +119,33 @@ void FinishWatching() {
   w.viewerPaused = false;
 }
 
-// A retry or abandon that the stream itself clicked cannot come from a
-// recorded game (both end its recording), so it is a divergence.
-void RestartWatching() {
-  Watch& w = State().watch;
-  if (!w.active) return;
+namespace {
+
+// True when the viewer's own pause menu asks to retry or abandon a watch. A
+// retry or abandon that the stream itself clicked cannot come from a recorded
+// game (both end its recording), so it ends the watch as a divergence.
+bool AskedByTheViewer() {
+  const Watch& w = State().watch;
+  if (!w.active) return false;
   if (!w.viewerPaused) {
     EndDiverged();
-    return;
+    return false;
   }
+  return true;
+}
+
+}  // namespace
+
+void RestartWatching() {
+  if (!AskedByTheViewer()) return;
+  const Watch& w = State().watch;
   Replay again = w.replay;
   WatchReplay(std::move(again), w.place);
 }
 
 void AbandonWatching() {
+  if (!AskedByTheViewer()) return;
   Watch& w = State().watch;
-  if (!w.active) return;
-  if (!w.viewerPaused) {
-    EndDiverged();
-    return;
-  }
   StopReadings();
   w.active = false;
   w.viewerPaused = false;
