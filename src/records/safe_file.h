@@ -16,7 +16,7 @@
 // tail ignored and dropped at the next write).
 //
 // Both functions take the names the rules use ("data/config.txt", ...) and
-// reach the file through WritablePath (app/data_paths.h): in an installed
+// reach the file through WritablePath (base/data_paths.h): in an installed
 // game, the player's own folder. With no such folder, reads find nothing and
 // writes fail.
 
