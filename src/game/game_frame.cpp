@@ -13,7 +13,6 @@
 #include "records/progress.h"
 #include "records/save_record.h"
 #include "state/game_app.h"
-#include "state/game_app.h"
 
 namespace {
 

@@ -36,8 +36,3 @@ void StoreFinishedGame(const Zelvora& game, int place) {
   header.frames = RecordedFrames();
   StoreReplay(game.mode, place, EncodeReplay(header, RecordedStream()));
 }
-
-void ResetRecorder() {
-  if (CurrentReadingMode() == ReadingMode::Recording) StopReadings();
-  recordingGame = false;
-}

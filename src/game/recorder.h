@@ -19,5 +19,3 @@ void DiscardRecording();
 // its ranking: writes its replay files. `place` is the ranking place it
 // entered (1..10), 0 when none. Does nothing for a game that was not recorded.
 void StoreFinishedGame(const Zelvora& game, int place);
-// Tests: forgets a recording in progress.
-void ResetRecorder();

@@ -195,6 +195,6 @@ WatchOutcome LastWatchOutcome() { return State().outcome; }
 
 void ResetReplays() {
   StopReadings();
-  ResetRecorder();
+  DiscardRecording();
   State() = Replays{};
 }
