@@ -297,7 +297,8 @@ def load_font(font_path, index):
         raise FontError(f"{font_path} has no face {index} (it holds {faces}); face 0 of the "
                         f"Debian package {FONT_PACKAGE}'s collection is Noto Sans CJK JP")
     try:
-        # The original's timestamps stay, so the same inputs give the same bytes.
+        # The original's dates stay, so the same inputs give the same bytes, and
+        # so does its bounding box, from which FreeType takes some metrics.
         font = TTFont(font_path, fontNumber=index, lazy=True,
                       recalcTimestamp=False, recalcBBoxes=False)
         font["head"], font["cmap"], font["hmtx"]  # a damaged or foreign file shows itself here
@@ -331,8 +332,6 @@ def subset_font(font_path, index, chars):
     options.desubroutinize = False
     # A character no text uses still draws as the full font's box, same width.
     options.notdef_outline = True
-    options.recalc_bounds = False
-    options.recalc_timestamp = False
     drop_unused_variations(font, chars)
     subsetter = subset.Subsetter(options)
     subsetter.populate(unicodes=[ord(c) for c in chars])
