@@ -212,7 +212,7 @@ def _read_escape(body, i):
 
 
 def literal_characters(literal):
-    """The characters a literal holds, and whether part of it was bytes that
+    """The characters a literal holds, and whether some of it was bytes that
     are no UTF-8 (which the kit, drawing UTF-8 only, could not show either)."""
     if literal.raw:
         return list(literal.body), False
