@@ -8,6 +8,7 @@ packages=(
   libsdl2-dev libsdl2-mixer-dev libsdl2-ttf-dev
   libpng-dev zlib1g-dev libfontconfig-dev libfreetype-dev
   fonts-noto-cjk
+  python3-fonttools  # cuts the browser build's text font (tools/web)
   libmp3lame-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xdotool x11-utils x11-apps python3 strace
