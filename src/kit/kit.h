@@ -97,10 +97,18 @@ inline std::int32_t KitElapsedMs(std::int32_t from, std::int32_t to) {
 int KitKeyDown(int scanCode);                // 1 while held, or pressed since the previous frame's read
 int KitMousePosition(int& x, int& y);        // in the drawing space; outside 0..799/0..599 over the bars
 int KitMouseButtons();                       // kMouseLeft | kMouseRight | kMouseMiddle, held as KitKeyDown
-// 1 when the window lost the input focus or was minimised since the previous
-// frame's read (latched like a press), else 0.
+// 1 when the window lost the input focus, was minimised or was hidden (a
+// browser tab put in the background) since the previous frame's read (latched
+// like a press), else 0.
 int KitFocusLost();
 int KitShowCursor(int show);                 // system pointer over the window
+
+// --- Files ----------------------------------------------------------------
+// Makes the files written so far outlast the program where the platform keeps
+// them apart from the file system the game writes (in the browser, its own
+// storage, copied to in the background). On a desktop a written file is
+// already kept, so this does nothing. 0; -1 when the platform keeps nothing.
+int KitKeepWrittenFiles();
 
 // --- Images ---------------------------------------------------------------
 int KitLoadImage(std::string_view path, int flag);  // PNG; handle or -1

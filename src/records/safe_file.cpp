@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "base/data_paths.h"
+#include "kit/kit.h"
 #include "kit/regular_file.h"
 
 namespace {
@@ -150,6 +151,8 @@ bool WriteFileSafely(std::string_view name, std::span<const std::uint8_t> bytes)
     return false;
   }
   SyncFolder(folder);
+  // In the browser the new file is copied to the page's storage from here.
+  KitKeepWrittenFiles();
   return true;
 }
 

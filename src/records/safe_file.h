@@ -5,6 +5,8 @@
 // temporary file in the same folder, are flushed and synced, and only then
 // renamed over the old file, which POSIX does atomically. A crash, a full disk
 // or a folder that cannot be written therefore leaves the old file whole.
+// Once the new file is in place the kit is asked to keep it
+// (KitKeepWrittenFiles: the browser copies it to its storage).
 //
 // A record file is only ever replaced when the game could read it, or when
 // nothing stood at its path. A file that exists but cannot be read (no read

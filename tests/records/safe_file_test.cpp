@@ -18,6 +18,7 @@
 #include "records/record_files.h"
 #include "records/save_record.h"
 #include "settings/config.h"
+#include "kit/fake/fake_kit.h"
 #include "support/world.h"
 
 namespace {
@@ -296,8 +297,10 @@ TEST_F(SafeWriteStepsTest, EveryRecordIsWrittenSyncedRenamedThenItsFolderSynced)
       StartCase();
       if (replacing) record_files::WriteBytes(w.path, Pattern(40));
       Watch("");
+      const long kept = fake::Get().Count(fake::Op::KeepWrittenFiles);
       w.write();
       EXPECT_EQ(Watched().steps, w.steps);
+      EXPECT_EQ(fake::Get().Count(fake::Op::KeepWrittenFiles), kept + 1) << "the platform is asked to keep it once";
       EXPECT_TRUE(Watched().open.empty()) << "every descriptor is closed";
       EXPECT_EQ(record_files::ReadBytes(w.path).size(), w.size) << "the new record is in place";
     }
@@ -327,7 +330,10 @@ TEST_F(SafeWriteStepsTest, AFailingStepBeforeTheRenameKeepsTheOldFile) {
     StartCase();
     record_files::WriteBytes(kSavePath, old);
     Watch(c.failing);
+    const long kept = fake::Get().Count(fake::Op::KeepWrittenFiles);
     EXPECT_EQ(WriteFileSafely(kSavePath, fresh), c.replaced);
+    EXPECT_EQ(fake::Get().Count(fake::Op::KeepWrittenFiles), kept + (c.replaced ? 1 : 0))
+        << "only a file in place is kept";
     EXPECT_NE(std::find(Watched().steps.begin(), Watched().steps.end(), c.failing), Watched().steps.end())
         << "the step was reached";
     EXPECT_EQ(record_files::ReadBytes(kSavePath), c.replaced ? fresh : old);

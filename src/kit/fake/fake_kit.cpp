@@ -209,6 +209,10 @@ int KitFlip() {
   fake::Record(Op::Flip, [] { return Call{}; });
   return 0;
 }
+int KitKeepWrittenFiles() {
+  fake::Record(Op::KeepWrittenFiles, [] { return Call{}; });
+  return 0;
+}
 std::int32_t KitNowMs() {
   fake::Kit& kit = Get();
   std::int32_t now = kit.nowMs & 0x7FFFFFFF;

@@ -45,6 +45,7 @@ enum class Op {
   SetBright,
   SetDrawTarget,
   Random,  // value: the n of KitRandom(n); x: the number returned
+  KeepWrittenFiles,
   Count
 };
 

@@ -25,7 +25,9 @@ void Latch(KitState::Latches& latched, const SDL_Event& event) {
       if (event.button.button >= 1 && event.button.button <= 32) latched.buttons |= SDL_BUTTON(event.button.button);
       break;
     case SDL_WINDOWEVENT:
-      if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST || event.window.event == SDL_WINDOWEVENT_MINIMIZED) {
+      // A hidden window is a browser tab put in the background.
+      if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST || event.window.event == SDL_WINDOWEVENT_MINIMIZED ||
+          event.window.event == SDL_WINDOWEVENT_HIDDEN) {
         latched.focusLost = true;
       }
       break;

@@ -50,6 +50,9 @@ void IgnoreAlsaReport(const char*, int, const char*, int, const char*, ...) {}
 // prints nothing, so ALSA's report handler is replaced before SDL loads it (SDL
 // then shares this loaded copy).
 void SilenceAlsa() {
+#ifdef __EMSCRIPTEN__
+  return;  // the browser plays through Web Audio
+#endif
   if (alsa == nullptr) alsa = dlopen("libasound.so.2", RTLD_NOW | RTLD_LOCAL);
   if (alsa == nullptr) return;
   using Handler = void (*)(const char*, int, const char*, int, const char*, ...);

@@ -62,6 +62,9 @@ bool HasValue(const char* variable) {
 // Wayland without a session (whose library then prints to stderr). A driver
 // named in SDL_VIDEODRIVER wins over this choice.
 bool ChooseVideoDrivers() {
+#ifdef __EMSCRIPTEN__
+  return true;  // the page's canvas is the one display
+#endif
   std::string drivers;
   if (HasValue("DISPLAY")) drivers = "x11";
   if (HasValue("WAYLAND_DISPLAY")) drivers += drivers.empty() ? "wayland" : ",wayland";
