@@ -1,5 +1,6 @@
 #include "app/program.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <utility>
 
@@ -114,7 +115,7 @@ void RunModePrompt(GameApp& app) {
   }
 }
 
-int StartUp(GameApp& app) {
+int StartUp(GameApp& app, StartOptions options) {
   KitSetWindowTitle("ZELVORA_v1.00");
   KitSetIcon(ReadOnlyPath(kIconPicture));
   KitSetLogging(0);
@@ -130,9 +131,9 @@ int StartUp(GameApp& app) {
   ApplyConfig();
   RestoreDrawSettings(kStartFontSize, 1);
   Config& config = TheConfig();
-  if (config.showModePrompt == 1) {
+  if (options.windowModeFromSettings && config.showModePrompt == 1) {
     RunModePrompt(app);
-  } else if (config.windowed == 0) {
+  } else if (options.windowModeFromSettings && config.windowed == 0) {
     ChooseFullScreen();
   }
 
@@ -151,6 +152,21 @@ void WaitForFrameEnd(std::int32_t startMs, int periodMs, Pacing pacing) {
     // Sleeping is coarse by a millisecond or so; the last stretch is spun.
     if (pacing == Pacing::SleepThenSpin && remaining > 2) KitWait(remaining - 2);
   }
+}
+
+bool DisplayFramePacer::Take(std::int32_t nowMs) {
+  if (!started_) {
+    started_ = true;
+    lastMs_ = nowMs;
+    return true;
+  }
+  dueMs_ = std::min(dueMs_ + KitElapsedMs(lastMs_, nowMs), 2 * kFramePeriodMs);
+  lastMs_ = nowMs;
+  // A 60 Hz display's 16.7 ms frames count as full ones.
+  constexpr int kEarlyMs = 1;
+  if (dueMs_ < kFramePeriodMs - kEarlyMs) return false;
+  dueMs_ = std::max(dueMs_ - kFramePeriodMs, 0);
+  return true;
 }
 
 void RunGameFrame(GameApp& app) {

@@ -20,9 +20,14 @@ int RunProgram(std::string_view replayPath = {});
 // cannot be read.
 int VerifyReplay(std::string_view path);
 
+struct StartOptions {
+  // The settings choose window or full screen at start, or ask. A web page
+  // starts in the page: a browser goes full screen only on the player's key.
+  bool windowModeFromSettings = true;
+};
 // Start-up up to and including BuildGame: kit set-up, settings, the optional
 // display-mode prompt and the loading picture. -1 when the kit cannot start.
-int StartUp(GameApp& app);
+int StartUp(GameApp& app, StartOptions options = {});
 // The display-mode prompt, one frame per kFramePeriodMs; returns when a mode
 // was chosen, Escape was pressed or the window was closed.
 void RunModePrompt(GameApp& app);
@@ -35,6 +40,22 @@ void RunMainLoop(GameApp& app);
 void RunGameFrame(GameApp& app);
 // Watches a replay to its end (or divergence) without pacing or presenting.
 WatchOutcome PlayReplayToEnd(GameApp& app, Replay replay);
+
+// Which of a display's frames run a game frame where the display, not the
+// game, sets the pace (the browser's animation frames): about one every
+// kFramePeriodMs whatever the display's rate. At 60 Hz every frame runs; at
+// 120 or 144 Hz about every second one; after a stall (a tab in the
+// background) one frame runs, not a burst to catch up.
+class DisplayFramePacer {
+ public:
+  // True when the display frame at nowMs runs a game frame.
+  bool Take(std::int32_t nowMs);
+
+ private:
+  bool started_ = false;
+  std::int32_t lastMs_ = 0;
+  int dueMs_ = 0;  // the time owed to game frames, kept below two periods
+};
 
 enum class Pacing {
   SleepThenSpin,  // sleeps while more than ~2 ms remain, then spins to the deadline

@@ -221,6 +221,51 @@ TEST(RunProgramTest, KitThatCannotStartEndsWithOne) {
   EXPECT_EQ(fake::Get().Count(fake::Op::Flip), 0);
 }
 
+// Where the display paces the loop (the browser), the game still runs about
+// one frame per 17 ms, and never a burst after a stall.
+TEST(DisplayFramePacerTest, RunsAboutOneGameFramePerPeriodWhateverTheDisplaysRate) {
+  struct Case {
+    const char* display;
+    std::vector<int> intervalsMs;  // repeated: the whole-millisecond steps of its clock
+    int lowest, highest;           // game frames in ten seconds
+  };
+  const Case cases[] = {
+      {"60 Hz: every frame", {17, 17, 16}, 600, 600},
+      {"75 Hz", {13, 14, 13}, 570, 600},
+      {"120 Hz", {8, 8, 9}, 570, 600},
+      {"144 Hz", {7, 7, 7, 7, 7, 6}, 570, 600},
+      {"30 Hz: every frame, the display is the limit", {33, 34}, 299, 300},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.display);
+    DisplayFramePacer pacer;
+    std::int32_t now = 0x7FFFFFFF - 3000;  // across the clock's wrap
+    int run = 0;
+    for (int elapsed = 0, i = 0; elapsed < 10000; ++i) {
+      int step = c.intervalsMs[static_cast<std::size_t>(i) % c.intervalsMs.size()];
+      elapsed += step;
+      now = static_cast<std::int32_t>((static_cast<std::uint32_t>(now) + static_cast<std::uint32_t>(step)) & 0x7FFFFFFFu);
+      if (pacer.Take(now)) ++run;
+    }
+    EXPECT_GE(run, c.lowest);
+    EXPECT_LE(run, c.highest);
+  }
+}
+
+TEST(DisplayFramePacerTest, AStallIsNotCaughtUpWithABurst) {
+  DisplayFramePacer pacer;
+  std::int32_t now = 1000;
+  EXPECT_TRUE(pacer.Take(now)) << "the first display frame runs";
+  now += 5000;  // a tab in the background
+  EXPECT_TRUE(pacer.Take(now));
+  int run = 0;
+  for (int i = 0; i < 20; ++i) {  // the next 140 ms at 144 Hz
+    now += 7;
+    if (pacer.Take(now)) ++run;
+  }
+  EXPECT_LE(run, 140 / 17 + 2);
+}
+
 TEST(FramePacingTest, WaitsSeventeenMillisecondsAcrossTheCounterWrap) {
   struct Case {
     std::int32_t start;
