@@ -43,7 +43,9 @@ int KitSetScreenMode(int width, int height, int bits, int refreshHz);
 // 1 window, 0 full screen (desktop full screen). Before KitStart it picks the
 // starting mode; afterwards it switches at once, and the caller sets the draw
 // target, font size and pointer visibility again. The picture keeps its
-// letterbox and KitMousePosition its mapping in either mode.
+// letterbox and KitMousePosition its mapping in either mode. In a browser the
+// page's full screen follows at the player's next input (the key coming up):
+// browsers grant it only inside one.
 int KitChangeWindowMode(int windowed);
 // (1, 1): the window may be resized; the picture is scaled with letterboxing and
 // mouse positions stay in the logical drawing space.
