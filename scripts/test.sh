@@ -1,11 +1,13 @@
 #!/usr/bin/env bash
 # Sets up, builds and runs every test: the game's tests on the fake kit, the
 # SDL backend's and the asset generator's tests, the real game under Xvfb,
-# and the game's tests once more under AddressSanitizer and UBSan.
+# the game's tests once more under AddressSanitizer and UBSan, and the
+# browser build played in headless Chromium. The first run on a machine also
+# builds the browser's libraries into a cache outside the clone (10-25 minutes).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-bash scripts/setup.sh
+bash scripts/setup.sh web
 jobs=$(nproc)
 
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo
@@ -16,3 +18,7 @@ cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZELVORA_SANITIZ
   -DZELVORA_BUILD_GAME=OFF -DZELVORA_BUILD_BENCH=OFF
 cmake --build build-sanitize -j"$jobs"
 ctest --test-dir build-sanitize --output-on-failure -j"$jobs"
+
+# The page, built from the same tree, against the desktop game just built.
+bash scripts/web.sh --build-only
+bash tests/web/run.sh build-web/site build/zelvora

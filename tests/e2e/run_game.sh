@@ -36,6 +36,10 @@
 #                                 ends with 0: the real clock and real input reproduce the game. A
 #                                 damaged copy ends with 2; --replay of the file starts watching it,
 #                                 leaves the save file alone, and Escape ends it with 0.
+#   run_game.sh title-shot GAME FILE  Starts the game in a window and, once its title is up and
+#                                 holds still, writes a screenshot of it to FILE as a PPM picture (the
+#                                 browser build's tests hold the page's title against it); Escape
+#                                 ends it with 0.
 #   run_game.sh unusable-files GAME  A FIFO as the settings file, a FIFO as a picture and a link to
 #                                 /dev/zero as a sound: the game reaches its title at once, answers
 #                                 clicks, and ends with 0 on Escape; the FIFO is still a FIFO.
@@ -393,6 +397,26 @@ case "$case_name" in
     start_xvfb
     start_game_and_find_window
     kill -TERM "$game_pid"
+    finish_with 0
+    ;;
+  title-shot)
+    start_xvfb
+    write_window_settings
+    start_game_and_find_window
+    wait_for_title
+    wait_until_still "on the title"
+    xwd -id "$window" -silent 2>/dev/null | python3 -c '
+import struct, sys
+d = sys.stdin.buffer.read()
+h = struct.unpack(">25I", d[:100])
+start, width, height, line = h[0] + h[19] * 12, h[4], h[5], h[12]
+out = bytearray(b"P6 %d %d 255\n" % (width, height))
+for y in range(height):
+    row = d[start + y * line:start + y * line + width * 4]
+    for x in range(width):
+        out += bytes((row[4 * x + 2], row[4 * x + 1], row[4 * x]))
+sys.stdout.buffer.write(out)' >"$3" || fail "no screenshot of the title"
+    press_escape
     finish_with 0
     ;;
   screens)

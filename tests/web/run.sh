@@ -1,0 +1,48 @@
+#!/usr/bin/env bash
+# Plays the browser build in headless Chromium: tests/web/page.test.mjs.
+#
+#   tests/web/run.sh SITE GAME    SITE: the page's folder (build-web/site);
+#                                 GAME: the desktop game built from the same tree
+#
+# puppeteer-core is installed from npm once per package-lock.json, into a cache
+# outside the clone (ZELVORA_WEB_CACHE, default /var/cache/zelvora-web).
+set -euo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
+site=$(cd "$1" && pwd)
+game=$(cd "$(dirname "$2")" && pwd)/$(basename "$2")
+
+cache=${ZELVORA_WEB_CACHE:-/var/cache/zelvora-web}
+modules="$cache/node-$(sha256sum "$here/package-lock.json" | cut -c1-12)"
+if [ ! -f "$modules/complete" ]; then
+  rm -rf "$modules"
+  mkdir -p "$modules"
+  cp "$here/package.json" "$here/package-lock.json" "$modules/"
+  (cd "$modules" && npm ci --no-audit --no-fund --loglevel=error)
+  touch "$modules/complete"
+fi
+
+work=$(mktemp -d "${TMPDIR:-/tmp}/zelvora-web.XXXXXX")
+server_pid=""
+cleanup() {
+  [ -n "$server_pid" ] && kill "$server_pid" 2>/dev/null
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+# The desktop game's title, for the page's to be held against.
+bash "$here/../e2e/run_game.sh" title-shot "$game" "$work/title.ppm"
+
+# Any free port: the server says which.
+python3 -u -m http.server 0 --bind 127.0.0.1 --directory "$site" >"$work/server.log" 2>&1 &
+server_pid=$!
+port=""
+for _ in $(seq 100); do
+  port=$(sed -n 's/.* port \([0-9]*\) .*/\1/p' "$work/server.log" | head -n 1)
+  [ -n "$port" ] && break
+  sleep 0.1
+done
+[ -n "$port" ] || { echo "FAIL: the web server did not start" >&2; cat "$work/server.log" >&2; exit 1; }
+
+ZELVORA_NODE_MODULES="$modules/node_modules" ZELVORA_SITE_URL="http://127.0.0.1:$port" \
+  ZELVORA_TITLE_SHOT="$work/title.ppm" ZELVORA_GAME="$game" \
+  node --test --test-concurrency=1 --test-reporter=spec "$here/page.test.mjs"
