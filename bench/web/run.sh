@@ -10,14 +10,9 @@ modules="${ZELVORA_WEB_CACHE:-/var/cache/zelvora-web}/node-$(sha256sum "$lock" |
 [ -d "$modules" ] || { echo "run tests/web/run.sh once first: it installs puppeteer-core" >&2; exit 1; }
 
 log=$(mktemp)
-python3 -u -m http.server 0 --bind 127.0.0.1 --directory "$site" >"$log" 2>&1 &
-server=$!
-trap 'kill $server 2>/dev/null; rm -f "$log"' EXIT
-port=""
-for _ in $(seq 100); do
-  port=$(sed -n 's/.* port \([0-9]*\) .*/\1/p' "$log" | head -n 1)
-  [ -n "$port" ] && break
-  sleep 0.1
-done
+server_pid=""
+trap 'kill $server_pid 2>/dev/null; rm -f "$log"' EXIT
+source "$here/../../tests/web/serve.bash"
+serve_site "$site" "$log"
 ZELVORA_NODE_MODULES="$modules" ZELVORA_SITE_URL="http://127.0.0.1:$port" ZELVORA_SITE_DIR="$site" \
   node "$here/page_bench.mjs"

@@ -32,16 +32,8 @@ trap cleanup EXIT
 # The desktop game's title, for the page's to be held against.
 bash "$here/../e2e/run_game.sh" title-shot "$game" "$work/title.ppm"
 
-# Any free port: the server says which.
-python3 -u -m http.server 0 --bind 127.0.0.1 --directory "$site" >"$work/server.log" 2>&1 &
-server_pid=$!
-port=""
-for _ in $(seq 100); do
-  port=$(sed -n 's/.* port \([0-9]*\) .*/\1/p' "$work/server.log" | head -n 1)
-  [ -n "$port" ] && break
-  sleep 0.1
-done
-[ -n "$port" ] || { echo "FAIL: the web server did not start" >&2; cat "$work/server.log" >&2; exit 1; }
+source "$here/serve.bash"
+serve_site "$site" "$work/server.log"
 
 ZELVORA_NODE_MODULES="$modules/node_modules" ZELVORA_SITE_URL="http://127.0.0.1:$port" \
   ZELVORA_TITLE_SHOT="$work/title.ppm" ZELVORA_GAME="$game" \
