@@ -24,6 +24,9 @@ constexpr int kBlendAdd = 2;
 struct Texture {
   SDL_Texture* texture;
   bool opaque;  // every pixel has full alpha
+  // While decoding waits (DecodesLater): the file, decoded at its first draw
+  // or in the spare time after a presented frame. Empty once decoded.
+  std::string waiting = {};
 };
 
 struct ImageHandle {
@@ -103,9 +106,28 @@ SDL_Texture* LoadTexture(std::string_view path, int& width, int& height, bool& o
   return texture;
 }
 
-int AddTexture(SDL_Texture* texture, bool opaque) {
-  textures.push_back({texture, opaque});
+int AddTexture(SDL_Texture* texture, bool opaque, std::string waiting = {}) {
+  textures.push_back({texture, opaque, std::move(waiting)});
   return static_cast<int>(textures.size()) - 1;
+}
+
+// Where decoding waits, a loader reads the picture's size from its header and
+// leaves the pixels for later. False when the header cannot be read.
+bool LoadLater(std::string_view path, int& texture, int& width, int& height) {
+  std::string file(path);
+  if (!ReadPngSize(file, width, height)) return false;
+  texture = AddTexture(nullptr, false, std::move(file));
+  return true;
+}
+
+// Decodes a waiting picture; one that fails then draws nothing, as a file
+// that broke after its header was read.
+void MakeReady(Texture& texture) {
+  if (texture.waiting.empty()) return;
+  std::string file = std::move(texture.waiting);
+  texture.waiting.clear();
+  int width = 0, height = 0;
+  texture.texture = LoadTexture(file, width, height, texture.opaque);
 }
 
 int AddHandle(int texture, SDL_Rect source) {
@@ -187,6 +209,15 @@ void CarryOutClear() {
   SDL_RenderClear(s.renderer);
 }
 
+bool DecodeOneWaitingPicture() {
+  for (Texture& texture : textures) {
+    if (texture.waiting.empty()) continue;
+    MakeReady(texture);
+    return true;
+  }
+  return false;
+}
+
 void ReleaseImages() {
   for (const Texture& texture : textures) {
     if (texture.texture != nullptr) SDL_DestroyTexture(texture.texture);
@@ -196,6 +227,10 @@ void ReleaseImages() {
 }
 
 namespace testing {
+
+int PicturesWaiting() {
+  return static_cast<int>(std::count_if(textures.begin(), textures.end(), [](const Texture& t) { return !t.waiting.empty(); }));
+}
 
 bool ImageSmoothed(int handle) {
   SDL_ScaleMode mode = SDL_ScaleModeNearest;
@@ -221,6 +256,11 @@ int KitLoadImage(std::string_view path, int) try {
   kitsdl::textures.reserve(kitsdl::textures.size() + 1);
   kitsdl::handles.reserve(kitsdl::handles.size() + 1);
   int width = 0, height = 0;
+  if (kitsdl::DecodesLater()) {
+    int later = -1;
+    if (!kitsdl::LoadLater(path, later, width, height)) return -1;
+    return kitsdl::AddHandle(later, {0, 0, width, height});
+  }
   bool opaque = false, decoded = false;
   SDL_Texture* texture = kitsdl::LoadTexture(path, width, height, opaque, &decoded);
   if (texture == nullptr && !decoded) return -1;
@@ -238,14 +278,23 @@ int KitLoadImageCells(std::string_view path, int count, int columns, int rows, i
   kitsdl::textures.reserve(kitsdl::textures.size() + 1);
   kitsdl::handles.reserve(kitsdl::handles.size() + static_cast<std::size_t>(count));
   int width = 0, height = 0;
-  bool opaque = false, decoded = false;
-  SDL_Texture* texture = kitsdl::LoadTexture(path, width, height, opaque, &decoded);
-  if (texture == nullptr && !decoded) return -1;
-  if (width < columns * cellWidth || height < rows * cellHeight) {
-    if (texture != nullptr) SDL_DestroyTexture(texture);
-    return -1;
+  int shared = -1;
+  if (kitsdl::DecodesLater()) {
+    if (!kitsdl::LoadLater(path, shared, width, height)) return -1;
+    if (width < columns * cellWidth || height < rows * cellHeight) {
+      kitsdl::textures.pop_back();
+      return -1;
+    }
+  } else {
+    bool opaque = false, decoded = false;
+    SDL_Texture* texture = kitsdl::LoadTexture(path, width, height, opaque, &decoded);
+    if (texture == nullptr && !decoded) return -1;
+    if (width < columns * cellWidth || height < rows * cellHeight) {
+      if (texture != nullptr) SDL_DestroyTexture(texture);
+      return -1;
+    }
+    shared = kitsdl::AddTexture(texture, opaque);
   }
-  int shared = kitsdl::AddTexture(texture, opaque);
   for (int i = 0; i < count; ++i) {
     SDL_Rect cell{(i % columns) * cellWidth, (i / columns) * cellHeight, cellWidth, cellHeight};
     handles[i] = kitsdl::AddHandle(shared, cell);
@@ -283,7 +332,9 @@ int KitSetBright(int red, int green, int blue) {
 int KitDrawImage(int x, int y, int handle, int transparent) {
   if (!kitsdl::Valid(handle)) return -1;
   const kitsdl::ImageHandle& image = kitsdl::handles[handle];
-  return kitsdl::Draw(kitsdl::textures[image.texture], image.source, x, y, transparent);
+  kitsdl::Texture& texture = kitsdl::textures[image.texture];
+  kitsdl::MakeReady(texture);
+  return kitsdl::Draw(texture, image.source, x, y, transparent);
 }
 
 int KitShowImageFile(int x, int y, std::string_view path, int transparent) try {

@@ -59,6 +59,14 @@ struct KitState {
   int lastFrameDraws = 0;
   std::array<SDL_Rect, kNotedDraws> lastFrameRects{};
 
+  // Loaders leave decoding for later (see DecodesLater). In the browser,
+  // where nothing decodes on other threads; tests turn it on elsewhere.
+#ifdef __EMSCRIPTEN__
+  bool decodeLater = true;
+#else
+  bool decodeLater = false;
+#endif
+
   // Drawing state for the draws that follow.
   int blendMode = 0;
   int blendParam = 255;
@@ -86,5 +94,16 @@ void StopText();
 bool StartSound();
 void StopSound();
 void ReleaseImages();
+
+// Whether loaders leave decoding for later: a picture is then decoded at its
+// first draw and a sound when it first plays, and the files still waiting are
+// decoded one by one in the spare time after each presented frame. The title
+// then comes up without waiting for every file the game will use; sizes
+// (from the picture's header) and handles are the same either way. Never
+// without a window (a headless start decodes no pixels at all).
+bool DecodesLater();
+// Each decodes the first waiting file of its kind; false when none waits.
+bool DecodeOneWaitingPicture();
+bool DecodeOneWaitingSound();
 
 }  // namespace kitsdl

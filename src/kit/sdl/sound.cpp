@@ -8,6 +8,7 @@
 #include <SDL_mixer.h>
 #include <dlfcn.h>
 
+#include <algorithm>
 #include <atomic>
 #include <new>
 #include <string>
@@ -33,6 +34,11 @@ constexpr int kBufferFrames = 1024;  // about 23 ms of latency
 struct Sound {
   Mix_Chunk* chunk;
   int channel;  // where it last started, -1 for never
+  // While decoding waits (DecodesLater): the file, decoded when it first
+  // plays or in the spare time after a presented frame, and the mixer volume
+  // set meanwhile. Empty once decoded.
+  std::string waiting = {};
+  int waitingVolume = kMixFullVolume;
 };
 
 bool audioOpen = false;
@@ -107,11 +113,22 @@ bool MayDecodeSound(int inHand) { return mixer.load() == Mixer::Open && inHand =
 
 const FileDecoder kSoundDecoder{DecodeSound, FreeSound, ChunkBytes, MayDecodeSound};
 
+// Decodes a waiting sound; one that fails then plays nothing.
+void MakeReady(Sound& sound) {
+  if (sound.waiting.empty()) return;
+  std::string file = std::move(sound.waiting);
+  sound.waiting.clear();
+  sound.chunk = DecodeSoundFile(file);
+  if (sound.chunk != nullptr) Mix_VolumeChunk(sound.chunk, sound.waitingVolume);
+}
+
 void FreeSounds() {
   // Halting takes the sound device's lock, which a worker may hold for a
   // while as it decodes music; with no sound there is nothing to halt.
   if (audioOpen && !sounds.empty()) Mix_HaltChannel(-1);
-  for (const Sound& sound : sounds) Mix_FreeChunk(sound.chunk);
+  for (const Sound& sound : sounds) {
+    if (sound.chunk != nullptr) Mix_FreeChunk(sound.chunk);
+  }
   sounds.clear();
 }
 
@@ -145,6 +162,15 @@ bool StartSound() {
   return open;
 }
 
+bool DecodeOneWaitingSound() {
+  for (Sound& sound : sounds) {
+    if (sound.waiting.empty()) continue;
+    MakeReady(sound);
+    return true;
+  }
+  return false;
+}
+
 void StopSound() {
   FreeSounds();
   if (audioOpen) {
@@ -162,12 +188,22 @@ namespace testing {
 
 bool AudioOpen() { return audioOpen; }
 
-int SoundMixVolume(int handle) { return Valid(handle) ? Mix_VolumeChunk(sounds[handle].chunk, -1) : -1; }
+int SoundsWaiting() {
+  return static_cast<int>(std::count_if(sounds.begin(), sounds.end(), [](const Sound& s) { return !s.waiting.empty(); }));
+}
 
-std::size_t SoundBytes(int handle) { return Valid(handle) ? sounds[handle].chunk->alen : 0; }
+int SoundMixVolume(int handle) {
+  if (!Valid(handle)) return -1;
+  const Sound& sound = sounds[handle];
+  return sound.chunk != nullptr ? Mix_VolumeChunk(sound.chunk, -1) : sound.waitingVolume;
+}
+
+std::size_t SoundBytes(int handle) {
+  return Valid(handle) && sounds[handle].chunk != nullptr ? sounds[handle].chunk->alen : 0;
+}
 
 std::vector<std::uint8_t> SoundSamples(int handle) {
-  if (!Valid(handle)) return {};
+  if (!Valid(handle) || sounds[handle].chunk == nullptr) return {};
   const Mix_Chunk* chunk = sounds[handle].chunk;
   return {chunk->abuf, chunk->abuf + chunk->alen};
 }
@@ -198,6 +234,14 @@ int KitLoadSound(std::string_view path, int, int) try {
   if (!kitsdl::audioOpen) return -1;
   kitsdl::sounds.reserve(kitsdl::sounds.size() + 1);
   std::string file(path);
+  if (kitsdl::DecodesLater()) {
+    // What a decode would refuse first (no such file, not a regular one) fails now.
+    SDL_RWops* source = kitsdl::OpenFileSource(file, kMaxAssetFileBytes);
+    if (source == nullptr) return -1;
+    SDL_RWclose(source);
+    kitsdl::sounds.push_back({nullptr, -1, std::move(file)});
+    return static_cast<int>(kitsdl::sounds.size()) - 1;
+  }
   void* taken = nullptr;
   Mix_Chunk* chunk = kitsdl::TakeDecoded(kitsdl::kSoundDecoder, file, taken) ? static_cast<Mix_Chunk*>(taken)
                                                                              : kitsdl::DecodeSoundFile(file);
@@ -212,13 +256,20 @@ int KitLoadSound(std::string_view path, int, int) try {
 int KitSetSoundVolume(int volume, int handle) {
   if (!kitsdl::Valid(handle)) return -1;
   // A chunk's volume is read as it is mixed, so a playing sound changes at once.
-  Mix_VolumeChunk(kitsdl::sounds[handle].chunk, kitsdl::MixVolumeFromKit(volume));
+  kitsdl::Sound& sound = kitsdl::sounds[handle];
+  if (sound.chunk == nullptr) {
+    sound.waitingVolume = kitsdl::MixVolumeFromKit(volume);
+    return 0;
+  }
+  Mix_VolumeChunk(sound.chunk, kitsdl::MixVolumeFromKit(volume));
   return 0;
 }
 
 int KitPlaySound(int handle, int type, int fromStart) {
   if (!kitsdl::Valid(handle)) return -1;
   kitsdl::Sound& sound = kitsdl::sounds[handle];
+  kitsdl::MakeReady(sound);
+  if (sound.chunk == nullptr) return -1;
   if (kitsdl::Playing(sound)) {
     if (fromStart == 0) return 0;
     Mix_HaltChannel(sound.channel);

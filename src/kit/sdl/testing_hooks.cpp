@@ -55,4 +55,6 @@ bool FullScreen() {
   return (SDL_GetWindowFlags(s.window) & SDL_WINDOW_FULLSCREEN_DESKTOP) == SDL_WINDOW_FULLSCREEN_DESKTOP;
 }
 
+void DecodeOnFirstUse(bool later) { State().decodeLater = later; }
+
 }  // namespace kitsdl::testing

@@ -73,6 +73,13 @@ PrefetchCounts CountPrefetch();
 // or a worker begins to wait; false when `seconds` pass first.
 bool WaitForPrefetch(const std::function<bool(const PrefetchCounts&)>& until, int seconds = 20);
 
+// Makes loaders leave decoding for later, as they do in the browser
+// (DecodesLater in kit_state.h), or decode at once again. Set before the loads.
+void DecodeOnFirstUse(bool later);
+// Pictures and sounds whose decoding still waits.
+int PicturesWaiting();
+int SoundsWaiting();
+
 // Whether the window covers the desktop.
 bool FullScreen();
 

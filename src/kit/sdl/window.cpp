@@ -78,7 +78,22 @@ std::int64_t WallClockNs() {
       .count();
 }
 
+// Spare time after a presented frame that goes to files still waiting to be
+// decoded (at least one file, however long it takes).
+constexpr std::int64_t kDecodingAfterFlipNs = 6'000'000;
+
+void DecodeWaitingFiles() {
+  if (!DecodesLater()) return;
+  std::int64_t start = WallClockNs();
+  while (DecodeOneWaitingPicture() || DecodeOneWaitingSound()) {
+    if (WallClockNs() - start >= kDecodingAfterFlipNs) return;
+  }
+}
+
 }  // namespace
+
+bool DecodesLater() { return State().decodeLater && State().renderer != nullptr; }
+
 }  // namespace kitsdl
 
 using kitsdl::State;
@@ -250,6 +265,7 @@ int KitFlip() {
   if (s.renderer == nullptr) return -1;
   kitsdl::CarryOutClear();
   SDL_RenderPresent(s.renderer);
+  kitsdl::DecodeWaitingFiles();
   s.lastFlipNs = kitsdl::WallClockNs();
   if (s.firstFlipNs == 0) s.firstFlipNs = s.lastFlipNs;
   s.lastFrameDraws = s.frameDraws;
