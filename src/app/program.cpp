@@ -6,6 +6,7 @@
 #include "app/build_game.h"
 #include "assets/manifest.h"
 #include "base/data_paths.h"
+#include "engine/held_picture.h"
 #include "kit/kit.h"
 #include "screens/config_screen.h"
 #include "screens/replay_viewer.h"
@@ -157,28 +158,42 @@ void RunGameFrame(GameApp& app) {
   DrawScenes(app.sceneStack);
   DrawReplayMark();
   DispatchInput(app.sceneStack);
+  // A game that ended in this frame holds its picture: nothing more runs.
+  if (PictureHeld()) return;
   CheckWatching();
 }
 
 bool RunFrame(GameApp& app) {
-  if (KitPumpMessages() != 0) return false;
-  std::int32_t start = KitNowMs();
+  if (KitPumpMessages() != 0) {
+    ReleaseHeldPicture();
+    return false;
+  }
+  // A held frame reads nothing, so its presses reach the first frame after it.
+  if (PictureHeld()) {
+    CountHeldFrame();
+    if (PictureHeld()) return true;
+  }
   if (KitKeyDown(kKeyEscape)) app.quitRequested = 1;
   HandleModeKeys();
   // Drawing advances animations the rules can see, so a fast replay draws every game frame.
   int gameFrames = StepViewer();
-  for (int i = 0; i < gameFrames; ++i) {
+  for (int i = 0; i < gameFrames && !PictureHeld(); ++i) {
     KitClearScreen();
     RunGameFrame(app);
   }
-  if (app.quitRequested == 1) return false;
+  if (app.quitRequested == 1) {
+    ReleaseHeldPicture();
+    return false;
+  }
   KitFlip();
-  WaitForFrameEnd(start, kFramePeriodMs);
   return true;
 }
 
 void RunMainLoop(GameApp& app) {
-  while (RunFrame(app)) {
+  for (;;) {
+    std::int32_t start = KitNowMs();
+    if (!RunFrame(app)) return;
+    WaitForFrameEnd(start, kFramePeriodMs);
   }
 }
 
@@ -206,6 +221,9 @@ WatchOutcome PlayReplayToEnd(GameApp& app, Replay replay) {
   while (WatchingReplay()) {
     KitClearScreen();
     RunGameFrame(app);
+    // Nothing is shown, so the game's end goes on in the frame that ended it,
+    // and the watch is over when the loop asks.
+    ReleaseHeldPicture();
   }
   return LastWatchOutcome();
 }

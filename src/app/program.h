@@ -26,14 +26,19 @@ int StartUp(GameApp& app);
 // The display-mode prompt, one frame per kFramePeriodMs; returns when a mode
 // was chosen, Escape was pressed or the window was closed.
 void RunModePrompt(GameApp& app);
-// One frame of the main loop. False when the loop ends (window closed or quit
-// requested); a frame that ends the loop is not presented. F11 or Alt+Enter
-// switches between window and full screen and stores the choice.
+// One frame of the main loop, unpaced. False when the loop ends (window
+// closed or quit requested); a frame that ends the loop is not presented, and
+// a held picture's waiting step runs at once. A held frame presents nothing.
+// F11 or Alt+Enter switches between window and full screen and stores the
+// choice.
 bool RunFrame(GameApp& app);
+// Frames until RunFrame ends the loop, each paced to kFramePeriodMs.
 void RunMainLoop(GameApp& app);
-// One game frame without pacing or presenting: draw, dispatch, check a watched stream.
+// One game frame without pacing or presenting: draw, dispatch, check a watched
+// stream. A game that ends in it holds its picture, and the frame stops there.
 void RunGameFrame(GameApp& app);
-// Watches a replay to its end (or divergence) without pacing or presenting.
+// Watches a replay to its end (or divergence) without pacing or presenting;
+// the still picture at the game's end is released at once.
 WatchOutcome PlayReplayToEnd(GameApp& app, Replay replay);
 
 enum class Pacing {

@@ -144,6 +144,9 @@ TEST_F(ReplayGameTest, AWholeGameOfEachModeIsWrittenAndVerifiedToTheSameEnd) {
     EXPECT_EQ(Game().bestChain, finished.bestChain);
     EXPECT_EQ(Game().lives, finished.lives);
     EXPECT_TRUE(Active(SceneId::Ranking));
+    // The watch ended inside its last game frame, with the latches the stream
+    // left; the ranking's first frame reads the buttons as they are.
+    testing_world::StepFrame();
     ClickWhatShows(SceneId::Ranking, "backtotitle");
     ASSERT_TRUE(Active(SceneId::Title));
   }
