@@ -168,7 +168,8 @@ bool RunFrame(GameApp& app) {
     ReleaseHeldPicture();
     return false;
   }
-  // A held frame reads nothing, so its presses reach the first frame after it.
+  // A held frame reads nothing, so its presses reach the first frame after it,
+  // and presents nothing, so the held picture stays on screen.
   if (PictureHeld()) {
     CountHeldFrame();
     if (PictureHeld()) return true;
@@ -185,6 +186,10 @@ bool RunFrame(GameApp& app) {
     ReleaseHeldPicture();
     return false;
   }
+  // The frame that began a hold presents nothing either: the picture on screen
+  // is the one held. The game's end may have put its last picture there
+  // itself, which a second flip would replace with an undrawn buffer.
+  if (PictureHeld()) return true;
   KitFlip();
   return true;
 }

@@ -26,11 +26,15 @@ int StartUp(GameApp& app);
 // The display-mode prompt, one frame per kFramePeriodMs; returns when a mode
 // was chosen, Escape was pressed or the window was closed.
 void RunModePrompt(GameApp& app);
-// One frame of the main loop, unpaced. False when the loop ends (window
-// closed or quit requested); a frame that ends the loop is not presented, and
-// a held picture's waiting step runs at once. A held frame presents nothing.
-// F11 or Alt+Enter switches between window and full screen and stores the
-// choice.
+// One frame of the main loop; it never waits, so a browser can call it once
+// per animation frame. False when the loop ends (window closed or quit
+// requested); a frame that ends the loop is not presented, and a held picture
+// (engine/held_picture.h) is released at once, so what waits for it still
+// runs. The frame in which a game ends stops there and presents nothing, so
+// the picture on screen is held; a held frame only pumps the messages and
+// counts: it reads no input, runs nothing and presents nothing. The frame
+// that ends the hold runs what waited, then runs as usual. F11 or Alt+Enter
+// switches between window and full screen and stores the choice.
 bool RunFrame(GameApp& app);
 // Frames until RunFrame ends the loop, each paced to kFramePeriodMs.
 void RunMainLoop(GameApp& app);

@@ -7,8 +7,9 @@
 // would across a wait.
 
 // Starts a hold of `frames` frames (at least one); `then` runs once after the
-// last. The frame that starts a hold stops dispatching at once. A hold started
-// while one is running replaces it; the earlier `then` runs first.
+// last. The frame that starts a hold stops dispatching at once and presents
+// nothing more. A hold started while one is running replaces it; the earlier
+// `then` runs first.
 void HoldPicture(int frames, void (*then)());
 bool PictureHeld();
 // Counts one held frame; the last releases the hold and runs `then`.

@@ -87,6 +87,7 @@ TEST(EndTest, ATimedGameShowsZeroForASecondThenEndsWithTimeUp) {
     EXPECT_EQ(game.bestChain, 7);
     EXPECT_EQ(game.bestStreak, 2);
     EXPECT_EQ(TheSaveRecord().ranking[ModeIndex(mode)].scores[0], 4200) << "the record in memory takes it at once";
+    EXPECT_EQ(fake::Get().Count(fake::Op::Flip), 0) << "the picture on screen is the one held";
     ExpectHeldThenHandedOverToTheRanking();
 
     StepFrame(120);
@@ -113,7 +114,7 @@ TEST(EndTest, AnEndlessGameEndsInTheFrameItsLivesOrItsChainRunOut) {
     EXPECT_EQ(LabelText("bom"), "BOM:9");
     EXPECT_EQ(LabelText("time"), "TIME:120");
     EXPECT_EQ(fake::Get().Count(fake::Op::Clear), 2) << "the last picture is put on screen at once";
-    EXPECT_EQ(fake::Get().Count(fake::Op::Flip), 2);
+    EXPECT_EQ(fake::Get().Count(fake::Op::Flip), 1) << "and nothing is presented over it";
     EXPECT_EQ(game.bestChain, c.chain);
     ExpectHeldThenHandedOverToTheRanking();
   }

@@ -94,7 +94,7 @@ void StepOneFrame() {
     KitClearScreen();
     RunGameFrame(App());
   }
-  KitFlip();
+  if (!PictureHeld()) KitFlip();
 }
 }  // namespace
 
