@@ -5,6 +5,14 @@ namespace {
 int framesLeft = 0;
 void (*afterHold)() = nullptr;
 
+// Cleared before the call: what runs may start the next hold.
+void EndHold() {
+  void (*then)() = afterHold;
+  framesLeft = 0;
+  afterHold = nullptr;
+  if (then != nullptr) then();
+}
+
 }  // namespace
 
 void HoldPicture(int frames, void (*then)()) {
@@ -18,18 +26,13 @@ bool PictureHeld() { return framesLeft > 0; }
 void CountHeldFrame() {
   if (framesLeft > 1) {
     --framesLeft;
-    return;
+  } else if (framesLeft == 1) {
+    EndHold();
   }
-  ReleaseHeldPicture();
 }
 
 void ReleaseHeldPicture() {
-  if (framesLeft == 0) return;
-  framesLeft = 0;
-  // Cleared before the call: what runs may start the next hold.
-  void (*then)() = afterHold;
-  afterHold = nullptr;
-  if (then != nullptr) then();
+  while (framesLeft > 0) EndHold();
 }
 
 void ForgetHeldPicture() {
