@@ -194,11 +194,15 @@ bool RunFrame(GameApp& app) {
   return true;
 }
 
+bool RunPacedFrame(GameApp& app) {
+  std::int32_t start = KitNowMs();
+  if (!RunFrame(app)) return false;
+  WaitForFrameEnd(start, kFramePeriodMs);
+  return true;
+}
+
 void RunMainLoop(GameApp& app) {
-  for (;;) {
-    std::int32_t start = KitNowMs();
-    if (!RunFrame(app)) return;
-    WaitForFrameEnd(start, kFramePeriodMs);
+  while (RunPacedFrame(app)) {
   }
 }
 

@@ -36,7 +36,9 @@ void RunModePrompt(GameApp& app);
 // that ends the hold runs what waited, then runs as usual. F11 or Alt+Enter
 // switches between window and full screen and stores the choice.
 bool RunFrame(GameApp& app);
-// Frames until RunFrame ends the loop, each paced to kFramePeriodMs.
+// RunFrame, then a wait for the rest of its kFramePeriodMs: the desktop loop's frame.
+bool RunPacedFrame(GameApp& app);
+// Paced frames until RunFrame ends the loop.
 void RunMainLoop(GameApp& app);
 // One game frame without pacing or presenting: draw, dispatch, check a watched
 // stream. A game that ends in it holds its picture, and the frame stops there.
