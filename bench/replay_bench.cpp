@@ -26,6 +26,7 @@
 #include "app/build_game.h"
 #include "app/program.h"
 #include "assets/manifest.h"
+#include "engine/held_picture.h"
 #include "engine/readings.h"
 #include "engine/scene_stack.h"
 #include "screens/replay_viewer.h"
@@ -79,9 +80,11 @@ void BuildBenchGame() {
   BuildGameOnTheFakeKit();
 }
 
+// Nothing looks at the picture, so the still picture at the game's end is let go at once.
 void Frame() {
   KitClearScreen();
   RunGameFrame(App());
+  ReleaseHeldPicture();
   KitFlip();
   fake::Kit& kit = fake::Get();
   kit.nowMs = (kit.nowMs + kFrameMs) & 0x7FFFFFFF;

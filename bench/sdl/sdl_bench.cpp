@@ -46,7 +46,7 @@ void FrameIntervals(GameApp& app) {
   constexpr int kFrames = 600;
   std::vector<double> intervals;
   Clock::time_point previous = Clock::now();
-  for (int i = 0; i < kFrames && RunFrame(app); ++i) {
+  for (int i = 0; i < kFrames && RunPacedFrame(app); ++i) {
     Clock::time_point now = Clock::now();
     intervals.push_back(Ms(now - previous));
     previous = now;
@@ -195,7 +195,7 @@ void QuestionCpu(GameApp& app) {
   for (int round = 0; round < kRounds; ++round) {
     Waiting title = MeasureWaiting([&app] {
       Clock::time_point end = Clock::now() + std::chrono::seconds(kSeconds);
-      while (Clock::now() < end && RunFrame(app)) {
+      while (Clock::now() < end && RunPacedFrame(app)) {
       }
     });
     Waiting question = MeasureWaiting([&app] {
@@ -229,7 +229,7 @@ int main(int argc, char** argv) {
     return 1;
   }
   std::int64_t builtNs = RealtimeNs();
-  bool running = RunFrame(app);
+  bool running = RunPacedFrame(app);
   kitsdl::testing::PresentTimes presents = kitsdl::testing::FirstPresents();
   auto since = [launchNs](std::int64_t ns) { return static_cast<double>(ns - launchNs) / 1e6; };
   if (!running) {

@@ -38,12 +38,12 @@ int TitleCpu(GameApp& app) {
   constexpr int kWarmFrames = 30;
   constexpr int kFrames = 300;
   for (int i = 0; i < kWarmFrames; ++i) {
-    if (!RunFrame(app)) return 1;
+    if (!RunPacedFrame(app)) return 1;
   }
   double cpu = CpuMs();
   Clock::time_point wall = Clock::now();
   for (int i = 0; i < kFrames; ++i) {
-    if (!RunFrame(app)) return 1;
+    if (!RunPacedFrame(app)) return 1;
   }
   double share = (CpuMs() - cpu) / Ms(Clock::now() - wall);
   kitsdl::testing::FrameDraws draws = kitsdl::testing::LastFrameDraws();
@@ -68,7 +68,7 @@ int main(int argc, char** argv) {
     return 1;
   }
   std::int64_t builtNs = RealtimeNs();
-  if (!RunFrame(app)) {
+  if (!RunPacedFrame(app)) {
     std::fprintf(stderr, "the game ended after one frame\n");
     return 1;
   }

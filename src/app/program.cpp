@@ -7,6 +7,7 @@
 #include "app/build_game.h"
 #include "assets/manifest.h"
 #include "base/data_paths.h"
+#include "engine/held_picture.h"
 #include "kit/kit.h"
 #include "screens/config_screen.h"
 #include "screens/replay_viewer.h"
@@ -173,28 +174,51 @@ void RunGameFrame(GameApp& app) {
   DrawScenes(app.sceneStack);
   DrawReplayMark();
   DispatchInput(app.sceneStack);
+  // A game that ended in this frame holds its picture: nothing more runs.
+  if (PictureHeld()) return;
   CheckWatching();
 }
 
 bool RunFrame(GameApp& app) {
-  if (KitPumpMessages() != 0) return false;
-  std::int32_t start = KitNowMs();
+  if (KitPumpMessages() != 0) {
+    ReleaseHeldPicture();
+    return false;
+  }
+  // A held frame reads nothing, so its presses reach the first frame after it,
+  // and presents nothing, so the held picture stays on screen.
+  if (PictureHeld()) {
+    CountHeldFrame();
+    if (PictureHeld()) return true;
+  }
   if (KitKeyDown(kKeyEscape)) app.quitRequested = 1;
   HandleModeKeys();
   // Drawing advances animations the rules can see, so a fast replay draws every game frame.
   int gameFrames = StepViewer();
-  for (int i = 0; i < gameFrames; ++i) {
+  for (int i = 0; i < gameFrames && !PictureHeld(); ++i) {
     KitClearScreen();
     RunGameFrame(app);
   }
-  if (app.quitRequested == 1) return false;
+  if (app.quitRequested == 1) {
+    ReleaseHeldPicture();
+    return false;
+  }
+  // The frame that began a hold presents nothing either: the picture on screen
+  // is the one held. The game's end may have put its last picture there
+  // itself, which a second flip would replace with an undrawn buffer.
+  if (PictureHeld()) return true;
   KitFlip();
+  return true;
+}
+
+bool RunPacedFrame(GameApp& app) {
+  std::int32_t start = KitNowMs();
+  if (!RunFrame(app)) return false;
   WaitForFrameEnd(start, kFramePeriodMs);
   return true;
 }
 
 void RunMainLoop(GameApp& app) {
-  while (RunFrame(app)) {
+  while (RunPacedFrame(app)) {
   }
 }
 
@@ -222,6 +246,9 @@ WatchOutcome PlayReplayToEnd(GameApp& app, Replay replay) {
   while (WatchingReplay()) {
     KitClearScreen();
     RunGameFrame(app);
+    // Nothing is shown, so the game's end goes on in the frame that ended it,
+    // and the watch is over when the loop asks.
+    ReleaseHeldPicture();
   }
   return LastWatchOutcome();
 }

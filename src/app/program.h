@@ -31,14 +31,25 @@ int StartUp(GameApp& app, StartOptions options = {});
 // The display-mode prompt, one frame per kFramePeriodMs; returns when a mode
 // was chosen, Escape was pressed or the window was closed.
 void RunModePrompt(GameApp& app);
-// One frame of the main loop. False when the loop ends (window closed or quit
-// requested); a frame that ends the loop is not presented. F11 or Alt+Enter
+// One frame of the main loop; it never waits, so a browser can call it once
+// per animation frame. False when the loop ends (window closed or quit
+// requested); a frame that ends the loop is not presented, and a held picture
+// (engine/held_picture.h) is released at once, so what waits for it still
+// runs. The frame in which a game ends stops there and presents nothing, so
+// the picture on screen is held; a held frame only pumps the messages and
+// counts: it reads no input, runs nothing and presents nothing. The frame
+// that ends the hold runs what waited, then runs as usual. F11 or Alt+Enter
 // switches between window and full screen and stores the choice.
 bool RunFrame(GameApp& app);
+// RunFrame, then a wait for the rest of its kFramePeriodMs: the desktop loop's frame.
+bool RunPacedFrame(GameApp& app);
+// Paced frames until RunFrame ends the loop.
 void RunMainLoop(GameApp& app);
-// One game frame without pacing or presenting: draw, dispatch, check a watched stream.
+// One game frame without pacing or presenting: draw, dispatch, check a watched
+// stream. A game that ends in it holds its picture, and the frame stops there.
 void RunGameFrame(GameApp& app);
-// Watches a replay to its end (or divergence) without pacing or presenting.
+// Watches a replay to its end (or divergence) without pacing or presenting;
+// the still picture at the game's end is released at once.
 WatchOutcome PlayReplayToEnd(GameApp& app, Replay replay);
 
 // Which of a display's frames run a game frame where the display, not the

@@ -1,5 +1,6 @@
 #include "engine/scene_stack.h"
 
+#include "engine/held_picture.h"
 #include "engine/readings.h"
 #include "engine/render.h"
 
@@ -71,6 +72,8 @@ void DispatchInput(SceneStack& stack) {
   for (Scene* scene : stack.entries) {
     if (scene->active == 0 || scene->name.Empty()) continue;
     scene->onFrame(*scene);
+    // A scene that began a held picture (a game's end) ends this frame's dispatch.
+    if (PictureHeld()) return;
     for (SceneObject* object : scene->slots) {
       if (object->visible == 1 && !object->name.Empty()) object->onFrame(*scene, *object);
     }

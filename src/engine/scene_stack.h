@@ -32,5 +32,6 @@ void LatchHeldButtons(SceneStack& stack);
 // Marks the frame for the readings (see engine/readings.h), then frame
 // callbacks of every active scene and visible object (bottom to top),
 // then hover and, once per button press, clicks of the topmost active scene
-// under the mouse and of its topmost visible object there.
+// under the mouse and of its topmost visible object there. A frame callback
+// that holds the picture (engine/held_picture.h) ends the dispatch there.
 void DispatchInput(SceneStack& stack);

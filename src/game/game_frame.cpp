@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "audio/sound_scenes.h"
+#include "engine/held_picture.h"
 #include "engine/readings.h"
 #include "game/aiming.h"
 #include "game/clock.h"
@@ -18,7 +19,8 @@ namespace {
 
 constexpr int kAlarmSecond = 25;
 constexpr std::int32_t kEndlessChainGoal = 10000;
-constexpr int kStillPictureMs = 2000;
+// Two seconds of the last picture at the end of a game, at the loop's 17 ms frames.
+constexpr int kStillPictureFrames = 118;
 
 // Launcher 2 always throws; the others join as the level rises.
 struct LauncherStart {
@@ -29,8 +31,25 @@ constexpr LauncherStart kLauncherOrder[] = {{2, 0}, {3, 1}, {0, 2}, {1, 3}};
 
 GameEndHandler gameEndHandler = nullptr;
 
+// What EndGame leaves for FinishEndedGame while the last picture is held.
+struct EndingGame {
+  GameResult result;
+  int place = 0;
+  ProgressStats stats;
+};
+EndingGame ending;
+
+void FinishEndedGame() {
+  LeaveGameScenes();
+  if (!ending.result.watched) {
+    WriteProgress(ending.stats);
+    StoreFinishedGame(Game(), ending.place);
+  }
+  if (gameEndHandler != nullptr) gameEndHandler(ending.result);
+}
+
 // Puts the last picture of the field on screen at once: the frame's own drawing pass
-// has already run, and EndGame holds the screen still.
+// has already run, and EndGame holds the picture on screen.
 void ShowFieldNow() {
   KitClearScreen();
   DrawScenes(App().sceneStack);
@@ -136,22 +155,15 @@ void EndGame() {
   game.bestChain = std::max(game.bestChain, game.chain);
   game.bestStreak = std::max(game.bestStreak, game.headshotStreak);
   // A watched game changes nothing: no ranking entry, label, file or announcement.
-  GameResult result{game.mode, GameIsWatched(), {}};
-  int place = 0;
-  ProgressStats stats;
-  if (!result.watched) {
-    if (IsMode(game.mode)) place = RankingPlace(TheSaveRecord().ranking[ModeIndex(game.mode)], game.score);
+  ending = EndingGame{};
+  ending.result = {game.mode, GameIsWatched(), {}};
+  if (!ending.result.watched) {
+    if (IsMode(game.mode)) ending.place = RankingPlace(TheSaveRecord().ranking[ModeIndex(game.mode)], game.score);
     // The new state must be in place before the files and the screens read it.
-    result.news = RecordFinishedGame({game.mode, game.score, game.bestChain, game.bestStreak, game.bestHitScore},
-                                     stats);
+    ending.result.news = RecordFinishedGame(
+        {game.mode, game.score, game.bestChain, game.bestStreak, game.bestHitScore}, ending.stats);
   }
-  KitWait(kStillPictureMs);
-  LeaveGameScenes();
-  if (!result.watched) {
-    WriteProgress(stats);
-    StoreFinishedGame(game, place);
-  }
-  if (gameEndHandler != nullptr) gameEndHandler(result);
+  HoldPicture(kStillPictureFrames, FinishEndedGame);
 }
 
 void LeaveGameScenes() {

@@ -17,9 +17,11 @@ void GameFrame(Scene& scene);
 // visible; the game's start calls this so its first picture shows no stale
 // pieces or markers from the previous game.
 void ShowFieldState();
-// Runs in the frame the game ends: two still seconds, then the game's scenes
-// are hidden, both progress files and the replay are written together (not
-// for a watched game) and the end handler is called.
+// Runs in the frame the game ends: the result goes into the save record in
+// memory at once, then the last picture is held still for two seconds (118
+// frames, engine/held_picture.h). When the hold ends, the game's scenes are
+// hidden, both progress files and the replay are written together (not for a
+// watched game) and the end handler is called.
 void EndGame();
 // Stops the game's music and hides the game's scenes; EFFECT stays so running
 // strips finish. The game record is left for the next start to reset.

@@ -88,7 +88,8 @@ inline std::int32_t KitElapsedMs(std::int32_t from, std::int32_t to) {
 // KitFocusLost made between two pumps form one frame's read. The first
 // KitPumpMessages after a read forgets what that read saw, then collects
 // anew; pumps with no read between them (KitWait's, while a frame waits for
-// its end) keep collecting. So, for every key and button:
+// its end, and those of frames that hold a still picture) keep collecting.
+// So, for every key and button:
 //   - it reads as held if it is held now or was pressed at any moment since
 //     the previous frame's read;
 //   - a press and release inside one frame read as held in that frame and

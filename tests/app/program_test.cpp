@@ -7,6 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "game/game_world.h"
+#include "records/progress.h"
+#include "records/replay_file.h"
 #include "state/game_app.h"
 #include "records/safe_file.h"
 #include "settings/config.h"
@@ -298,6 +301,93 @@ TEST(RunFrameTest, FramesArePacedAndTheLoopEndsWhenTheWindowCloses) {
   RunMainLoop(App());
   EXPECT_EQ(kit.Count(fake::Op::Flip), 3);
   EXPECT_GE(KitElapsedMs(before, kit.nowMs), 3 * 17);
+}
+
+// --- The still picture at a game's end, frame by frame -----------------------
+
+// A NORMAL game whose clock runs out in the next frame, with a frozen field
+// and nothing new to announce.
+void BeginEndingGame() {
+  Zelvora& game = game_world::StartTestGame(GameMode::Normal);
+  game_world::ClearField();
+  game.lockSeconds = 1000;
+  game.timeLeft = 0;
+  game.score = 100;
+  fake::Get().nowMs = game.lastTickMs + 1000;
+}
+
+// One main-loop frame, then 17 ms pass.
+bool LoopFrame() {
+  bool going = RunFrame(App());
+  fake::Get().nowMs += kFramePeriodMs;
+  return going;
+}
+
+// The stats, the save record and the game's replay are on disk.
+bool EndWritten() {
+  return std::filesystem::exists(kStatsPath) && std::filesystem::exists(kSavePath) &&
+         std::filesystem::exists(ReplayPath(GameMode::Normal, 0));
+}
+
+TEST(HeldEndTest, HeldFramesReadAndShowNothingAndAClickMadeMeanwhileReachesTheRanking) {
+  screens_testing::ScratchFolder folder;
+  BeginEndingGame();
+  fake::Kit& kit = fake::Get();
+  ASSERT_TRUE(LoopFrame());
+  ASSERT_EQ(Game().timeLeft, -1) << "the game ended";
+  EXPECT_EQ(kit.Count(fake::Op::Flip), 0) << "the picture already on screen is the one held";
+  EXPECT_EQ(kit.Count(fake::Op::Wait), 0) << "the frame does not block";
+
+  Scene& ranking = SceneOf(SceneId::Ranking);
+  const SceneObject& back = FindObject(ranking, "backtotitle");
+  testing_world::MoveMouse(ranking.x + static_cast<int>(back.x) + 10, ranking.y + static_cast<int>(back.y) + 10);
+  kit.ClearLog();
+  for (int held = 1; held <= 117; ++held) {
+    if (held == 60) kit.TapButton(kMouseLeft);
+    ASSERT_TRUE(LoopFrame());
+    ASSERT_FALSE(kit.inputRead) << "held frame " << held << " read input";
+  }
+  EXPECT_TRUE(kit.log.empty()) << "held frames draw, present and play nothing";
+  EXPECT_EQ(SceneOf(SceneId::Zelvora).active, 1);
+  EXPECT_FALSE(EndWritten());
+
+  ASSERT_TRUE(LoopFrame());
+  EXPECT_TRUE(EndWritten());
+  EXPECT_EQ(kit.Count(fake::Op::Flip), 1) << "the frame that ends the hold runs and shows as usual";
+  EXPECT_EQ(SceneOf(SceneId::Title).active, 1) << "the click of the held frames came through";
+  EXPECT_EQ(ranking.active, 0);
+}
+
+// However the loop ends, the finished game's files are written: a held frame
+// cannot read Escape, but the window closing ends the hold at once.
+TEST(HeldEndTest, TheLoopEndingDuringTheEndStillWritesTheGamesFiles) {
+  struct Case {
+    const char* what;
+    int closedFrom, escapeFrom;  // frames after the game's end; -1: never
+    int lastFrame;               // the one whose RunFrame returns false
+  } cases[] = {
+      {"Escape in the frame the game ends", -1, 0, 0},
+      {"window closed while the picture is held", 30, -1, 30},
+      {"Escape held from the first held frame", -1, 1, 118},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    screens_testing::ScratchFolder folder;
+    BeginEndingGame();
+    fake::Kit& kit = fake::Get();
+    int frame = 0;
+    for (; frame <= 200; ++frame) {
+      kit.closed = c.closedFrom >= 0 && frame >= c.closedFrom ? 1 : 0;
+      if (c.escapeFrom >= 0 && frame >= c.escapeFrom) kit.keysDown.insert(kKeyEscape);
+      if (frame == c.lastFrame) {
+        EXPECT_FALSE(EndWritten()) << "written before the last frame";
+      }
+      if (!LoopFrame()) break;
+    }
+    EXPECT_EQ(frame, c.lastFrame);
+    EXPECT_TRUE(EndWritten());
+    EXPECT_EQ(LoadStats().gamesFinished[0], 1);
+  }
 }
 
 // --- Switching between window and full screen while the game runs ----------

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/held_picture.h"
 #include "engine/scene_stack.h"
 #include "support/world.h"
 
@@ -22,6 +23,11 @@ void ObjFrame(Scene&, SceneObject& o) { Record(std::string(o.name.View()) + ":fr
 void ObjHover(Scene&, SceneObject& o) { Record(std::string(o.name.View()) + ":hover"); }
 void ObjLeft(Scene&, SceneObject& o) { Record(std::string(o.name.View()) + ":left"); }
 void ObjRight(Scene&, SceneObject& o) { Record(std::string(o.name.View()) + ":right"); }
+// As the game's frame does when the game ends.
+void SceneFrameThenHold(Scene& s) {
+  SceneFrame(s);
+  HoldPicture(5, nullptr);
+}
 
 class DispatchTest : public ::testing::Test {
  protected:
@@ -91,6 +97,26 @@ TEST_F(DispatchTest, FrameCallbacksThenSceneBeforeObjectLeftBeforeRight) {
   Frame(20, 20, kMouseLeft | kMouseRight);
   std::vector<std::string> expected = {"LOWER:frame",  "button:frame", "LOWER:hover",  "button:hover",
                                        "LOWER:left",   "button:left",  "LOWER:right",  "button:right"};
+  EXPECT_EQ(events, expected);
+}
+
+// Nothing after the callback that held the picture runs or reads input in that
+// frame, so the press it did not read is a click in the next dispatched frame.
+TEST_F(DispatchTest, AFrameCallbackThatHoldsThePictureEndsTheDispatch) {
+  ShowScene(*lower);
+  Place(*lower, 0, "button", FindImage("button"), 10, 10);
+  ShowScene(*lower);
+  ShowScene(*upper);
+  lower->onFrame = SceneFrameThenHold;
+  Frame(20, 20, kMouseLeft);
+  EXPECT_EQ(events, std::vector<std::string>{"LOWER:frame"});
+  EXPECT_FALSE(fake::Get().inputRead) << "the buttons were read";
+  EXPECT_EQ(stack.leftLatch, 0);
+
+  ReleaseHeldPicture();
+  lower->onFrame = SceneFrame;
+  Frame(20, 20, kMouseLeft);
+  std::vector<std::string> expected = {"LOWER:frame", "button:frame", "UPPER:frame", "UPPER:hover", "UPPER:left"};
   EXPECT_EQ(events, expected);
 }
 

@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -30,13 +29,27 @@ using testing_world::StepFrame;
 
 bool Active(SceneId scene) { return SceneOf(scene).active == 1; }
 
-// What every finished game leaves behind, whatever ended it.
-void ExpectHandedOverToTheRanking() {
+// What every finished game does after the frame it ended in, whatever ended
+// it: for 117 frames the last picture is held, the kit is asked for nothing
+// and no input is read; the 118th frame hides the game, writes the files and
+// shows the ranking.
+void ExpectHeldThenHandedOverToTheRanking() {
   EXPECT_EQ(PlayCount("timeup"), 1);
   EXPECT_EQ(Game().timeUp, 1);
-  auto waits = fake::Get().Calls(fake::Op::Wait);
-  ASSERT_EQ(waits.size(), 1u);
-  EXPECT_EQ(waits[0].value, 2000);
+  EXPECT_EQ(fake::Get().Count(fake::Op::Wait), 0) << "the end blocks no frame";
+  std::error_code error;
+  fake::Get().ClearLog();
+  for (int held = 1; held <= 117; ++held) {
+    StepFrame();
+    ASSERT_FALSE(fake::Get().inputRead) << "held frame " << held << " read input";
+  }
+  EXPECT_TRUE(fake::Get().log.empty()) << "held frames draw, present and play nothing";
+  EXPECT_TRUE(Active(SceneId::Zelvora));
+  EXPECT_FALSE(Active(SceneId::Ranking));
+  EXPECT_TRUE(MusicPlaying("pops1") || MusicPlaying("fever"));
+  EXPECT_FALSE(std::filesystem::exists(kSavePath, error));
+
+  StepFrame();
   for (SceneId hidden : {SceneId::Zelvora, SceneId::ZelvoraInfo, SceneId::ZelvoraInfoChain,
                          SceneId::ZelvoraInfoHeadshot}) {
     EXPECT_FALSE(Active(hidden)) << static_cast<int>(hidden);
@@ -49,7 +62,6 @@ void ExpectHandedOverToTheRanking() {
   EXPECT_EQ(LabelText("highchain"), "HighCHAIN:" + std::to_string(TheSaveRecord().highChain));
   EXPECT_EQ(LabelText("this_score"),
             "SCORE:" + std::to_string(Game().score) + "(CHAIN:" + std::to_string(Game().bestChain) + ")");
-  std::error_code error;
   EXPECT_EQ(std::filesystem::file_size(kSavePath, error), static_cast<std::uintmax_t>(kSaveRecordBytes));
 }
 
@@ -74,7 +86,9 @@ TEST(EndTest, ATimedGameShowsZeroForASecondThenEndsWithTimeUp) {
     EXPECT_EQ(game.timeLeft, -1);
     EXPECT_EQ(game.bestChain, 7);
     EXPECT_EQ(game.bestStreak, 2);
-    ExpectHandedOverToTheRanking();
+    EXPECT_EQ(TheSaveRecord().ranking[ModeIndex(mode)].scores[0], 4200) << "the record in memory takes it at once";
+    EXPECT_EQ(fake::Get().Count(fake::Op::Flip), 0) << "the picture on screen is the one held";
+    ExpectHeldThenHandedOverToTheRanking();
 
     StepFrame(120);
     EXPECT_EQ(game.timeLeft, -1) << "the game frame no longer runs";
@@ -100,9 +114,9 @@ TEST(EndTest, AnEndlessGameEndsInTheFrameItsLivesOrItsChainRunOut) {
     EXPECT_EQ(LabelText("bom"), "BOM:9");
     EXPECT_EQ(LabelText("time"), "TIME:120");
     EXPECT_EQ(fake::Get().Count(fake::Op::Clear), 2) << "the last picture is put on screen at once";
-    EXPECT_EQ(fake::Get().Count(fake::Op::Flip), 2);
+    EXPECT_EQ(fake::Get().Count(fake::Op::Flip), 1) << "and nothing is presented over it";
     EXPECT_EQ(game.bestChain, c.chain);
-    ExpectHandedOverToTheRanking();
+    ExpectHeldThenHandedOverToTheRanking();
   }
 }
 
@@ -118,14 +132,14 @@ TEST(EndTest, EndlessEndsOnTheFrameAfterTheLastLifeIsLostEvenInFever) {
   EXPECT_TRUE(Active(SceneId::Zelvora));
   fake::Get().ClearLog();
   StepFrame();
-  ExpectHandedOverToTheRanking();
+  ExpectHeldThenHandedOverToTheRanking();
 }
 
 // What the end of a game has done when a record file is about to replace the old one.
 struct WriteMoment {
   std::string file;  // the one whose temporary copy waits for its rename
   std::size_t kitCalls = 0;
-  bool waited = false, musicStopped = false, fieldHidden = false, rankingShown = false;
+  bool musicStopped = false, fieldHidden = false, rankingShown = false;
   std::string highScoreLabel, firstRow;
   bool popupShown = false;
   bool statsOnDisk = false, saveOnDisk = false;
@@ -140,7 +154,6 @@ void NoteWriteMoment() {
   }
   const fake::Kit& kit = fake::Get();
   m.kitCalls = kit.log.size();
-  m.waited = kit.Count(fake::Op::Wait) == 1;
   m.musicStopped = !MusicPlaying("pops1");
   m.fieldHidden = !Active(SceneId::Zelvora);
   m.rankingShown = Active(SceneId::Ranking);
@@ -152,9 +165,10 @@ void NoteWriteMoment() {
   writeMoments.push_back(m);
 }
 
-// Still picture, music off, game scenes hidden, then both record files with
-// nothing between them, the game's replay at its ranking place and as the last
-// game; only then the screens above: title labels, the ranking and the news.
+// The save record in memory at once; the still picture; then music off, game
+// scenes hidden, both record files with nothing between them, the game's
+// replay at its ranking place and as the last game; only then the screens
+// above: title labels, the ranking and the news.
 TEST(EndTest, TheEndOfAGameTakesItsStepsInOrderAndWritesBothFilesAtOneMoment) {
   ScratchFolder folder;
   Zelvora& game = StartTestGame(GameMode::Normal);
@@ -165,6 +179,14 @@ TEST(EndTest, TheEndOfAGameTakesItsStepsInOrderAndWritesBothFilesAtOneMoment) {
   writeMoments.clear();
   SetWriteInterruptionForTesting(NoteWriteMoment);
   StepToNextTick();
+  EXPECT_EQ(TheSaveRecord().ranking[0].scores[0], 320000);
+  EXPECT_EQ(TheSaveRecord().hardUnlocked, 1);
+  StepFrame(117);
+  EXPECT_TRUE(writeMoments.empty()) << "nothing is written while the last picture is held";
+  EXPECT_TRUE(MusicPlaying("pops1"));
+  EXPECT_TRUE(Active(SceneId::Zelvora));
+  EXPECT_EQ(LabelText("highscore"), "HighScore:0");
+  StepFrame();
   SetWriteInterruptionForTesting(nullptr);
 
   ASSERT_EQ(writeMoments.size(), 4u);
@@ -177,7 +199,6 @@ TEST(EndTest, TheEndOfAGameTakesItsStepsInOrderAndWritesBothFilesAtOneMoment) {
   EXPECT_TRUE(writeMoments[2].saveOnDisk) << "replays follow the save record they belong to";
   for (const WriteMoment& m : writeMoments) {
     SCOPED_TRACE(m.file);
-    EXPECT_TRUE(m.waited) << "nothing is written before the still picture ends";
     EXPECT_TRUE(m.musicStopped);
     EXPECT_TRUE(m.fieldHidden);
     EXPECT_FALSE(m.rankingShown);
@@ -195,16 +216,6 @@ TEST(EndTest, TheEndOfAGameTakesItsStepsInOrderAndWritesBothFilesAtOneMoment) {
   EXPECT_EQ(LabelText("highscore"), "HighScore:320000");
   EXPECT_EQ(Shown(SceneId::Ranking, "0"), "1位:320000(CHAIN:0)");
   EXPECT_TRUE(Active(SceneId::PopMsg));
-
-  // The still picture comes before the music stops.
-  const std::vector<fake::Call>& log = fake::Get().log;
-  auto wait = std::find_if(log.begin(), log.end(), [](const fake::Call& c) { return c.op == fake::Op::Wait; });
-  const int music = FindMusic("pops1").handles[0];
-  auto stop = std::find_if(log.begin(), log.end(),
-                           [&](const fake::Call& c) { return c.op == fake::Op::StopSound && c.handle == music; });
-  ASSERT_NE(wait, log.end());
-  ASSERT_NE(stop, log.end());
-  EXPECT_LT(wait, stop);
 }
 
 TEST(AlarmTest, SoundsOnceWhenTwentyFiveSecondsAreLeft) {
@@ -295,8 +306,9 @@ int PlayToTheEnd(GameMode mode, bool shooting) {
 TEST(WholeGameTest, EveryModeRunsFromItsStartToTheRanking) {
   ScratchFolder folder;
   // A timed game ends at its 121st tick; ticks come every 59 frames of 17 ms.
+  // Its last picture is then held for 117 frames, and the 118th hides it.
   for (GameMode mode : {GameMode::Normal, GameMode::Hard}) {
-    EXPECT_EQ(PlayToTheEnd(mode, true), 59 * 121 + 1);
+    EXPECT_EQ(PlayToTheEnd(mode, true), 59 * 121 + 1 + 118);
     EXPECT_TRUE(Active(SceneId::Ranking));
     EXPECT_GT(Game().bestChain, 0);
     EXPECT_GT(PlayCount("headshot") + PlayCount("good_hit"), 0);

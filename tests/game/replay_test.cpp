@@ -136,14 +136,21 @@ TEST_F(ReplayGameTest, AWholeGameOfEachModeIsWrittenAndVerifiedToTheSameEnd) {
 
     // Another game in between, so the watch starts from a different state.
     Game().score = 12345;
+    fake::Get().ClearLog();
     WatchOutcome outcome = PlayReplayToEnd(App(), replay);
     EXPECT_TRUE(outcome.finished);
     EXPECT_FALSE(outcome.diverged);
     EXPECT_EQ(outcome.frames, frames);
+    // One cleared screen a game frame (and the one of the ENDLESS end's last
+    // picture): no frame runs live after the watched game's end.
+    EXPECT_EQ(fake::Get().Count(fake::Op::Clear), frames + (mode == GameMode::Endless ? 1 : 0));
     EXPECT_EQ(Game().score, finished.score);
     EXPECT_EQ(Game().bestChain, finished.bestChain);
     EXPECT_EQ(Game().lives, finished.lives);
     EXPECT_TRUE(Active(SceneId::Ranking));
+    // The watch ended inside its last game frame, with the latches the stream
+    // left; the ranking's first frame reads the buttons as they are.
+    testing_world::StepFrame();
     ClickWhatShows(SceneId::Ranking, "backtotitle");
     ASSERT_TRUE(Active(SceneId::Title));
   }

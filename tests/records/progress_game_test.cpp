@@ -15,10 +15,12 @@ namespace {
 using game_world::ScratchFolder;
 
 // Runs the game's clock out with the field frozen, so nothing spawns or
-// falls and the score stays as the test set it; ends on the ranking.
+// falls and the score stays as the test set it; ends on the ranking, after
+// the 118 frames that hold the game's last picture.
 void PlayToTheEnd() {
   Game().lockSeconds = 1000;
-  for (int i = 0; i < 200 && SceneOf(SceneId::Ranking).active == 0; ++i) game_world::StepToNextTick();
+  for (int i = 0; i < 200 && Game().timeUp == 0; ++i) game_world::StepToNextTick();
+  testing_world::StepFrame(118);
 }
 
 TEST(ProgressGameTest, AFinishedGameIsRankedShownOnTheTitleAndAnnouncedOnce) {
@@ -104,6 +106,7 @@ TEST(ProgressGameTest, ANewsOpenedUnderAHeldButtonWaitsForTheNextClickBelowTheRo
   testing_world::MoveMouse(400, 120);  // over the first row
   fake::Get().buttons = kMouseLeft;
   game_world::StepToNextTick();
+  testing_world::StepFrame(118);  // held through the still picture
   ASSERT_EQ(SceneOf(SceneId::Ranking).active, 1);
   Scene& pop = SceneOf(SceneId::PopMsg);
   EXPECT_EQ(pop.active, 1);

@@ -21,6 +21,7 @@
 #include "app/program.h"
 #include "screens/replay_viewer.h"
 #include "assets/asset.h"
+#include "engine/held_picture.h"
 #include "records/progress.h"
 #include "records/replay_file.h"
 #include "records/safe_file.h"
@@ -429,7 +430,9 @@ TEST_P(MonkeyTest, RandomPlayKeepsTheEngineWholeAndEveryFinishedGameSaved) {
   Scene& field = Screen(SceneId::Zelvora);
   Scene& ranking = Screen(SceneId::Ranking);
   bool watching = false;
-  for (int frame = 0; frame < kFramesPerSeed; ++frame) {
+  // A game that ended in the last frames still holds its picture: its end is
+  // played out and checked like every other before its replay is watched.
+  for (int frame = 0; frame < kFramesPerSeed || PictureHeld(); ++frame) {
     monkey.Act();
     const bool playing = field.active == 1;
     const bool ranked = ranking.active == 1;

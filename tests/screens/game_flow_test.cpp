@@ -204,7 +204,8 @@ TEST_F(GameFlowTest, AbandonReturnsToTheTitleAndLeavesNoTrace) {
 
 TEST_F(GameFlowTest, AWholeNormalGameEndsOnItsRankingAndReturnsToTheTitle) {
   StartFromTitle("menu1");
-  for (int second = 0; second < 200 && SceneOf(SceneId::Ranking).active == 0; ++second) PlaySeconds(1);
+  for (int second = 0; second < 200 && Game().timeLeft >= 0; ++second) PlaySeconds(1);
+  StepFrame(118);  // the last picture is held for two seconds
   ASSERT_EQ(SceneOf(SceneId::Ranking).active, 1);
   EXPECT_EQ(ActiveScenes(), (std::vector<std::string>{"EFFECT", "RANKING", "CURSOR"}));
   EXPECT_FALSE(testing_world::MusicPlaying("pops1"));

@@ -9,6 +9,7 @@
 #include "app/program.h"
 #include "assets/asset.h"
 #include "assets/manifest.h"
+#include "engine/held_picture.h"
 #include "engine/scene_stack.h"
 #include "screens/replay_viewer.h"
 #include "records/save_record.h"
@@ -53,6 +54,8 @@ void ResetWorld() {
   TheConfig() = Config();
   TheSaveRecord() = SaveRecord();
   ResetReplays();
+  // A game that ended in the test before must not finish in this one.
+  ForgetHeldPicture();
   RecreateApp();
 }
 
@@ -78,16 +81,27 @@ GameApp& BuildTestGame() {
   return App();
 }
 
+namespace {
+// One frame as RunFrame runs it, without its quit and window-mode keys.
+void StepOneFrame() {
+  KitPumpMessages();
+  if (PictureHeld()) {
+    CountHeldFrame();
+    if (PictureHeld()) return;
+  }
+  int gameFrames = StepViewer();
+  for (int g = 0; g < gameFrames && !PictureHeld(); ++g) {
+    KitClearScreen();
+    RunGameFrame(App());
+  }
+  if (!PictureHeld()) KitFlip();
+}
+}  // namespace
+
 void StepFrame(int frames) {
   fake::Kit& kit = fake::Get();
   for (int i = 0; i < frames; ++i) {
-    KitPumpMessages();
-    int gameFrames = StepViewer();
-    for (int g = 0; g < gameFrames; ++g) {
-      KitClearScreen();
-      RunGameFrame(App());
-    }
-    KitFlip();
+    StepOneFrame();
     kit.nowMs = static_cast<std::int32_t>((static_cast<std::uint32_t>(kit.nowMs) + 17u) & 0x7FFFFFFFu);
   }
 }

@@ -20,8 +20,9 @@ void AddManifestFiles();
 GameApp& BuildTestGame();
 
 // One frame as the main loop runs it (pump; the viewer's keys while a replay is
-// watched; clear, draw, dispatch, flip), then the fake clock advances by 17 ms.
-// Taps read by the frame before are forgotten.
+// watched; clear, draw, dispatch, flip; while a picture is held only the pump
+// and the count), then the fake clock advances by 17 ms. Taps read by the
+// frame before are forgotten.
 void StepFrame(int frames = 1);
 void MoveMouse(int x, int y);
 // Moves onto the middle of the object's box, presses the button for one frame
