@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -138,7 +139,7 @@ TEST(EndTest, EndlessEndsOnTheFrameAfterTheLastLifeIsLostEvenInFever) {
 // What the end of a game has done when a record file is about to replace the old one.
 struct WriteMoment {
   std::string file;  // the one whose temporary copy waits for its rename
-  std::size_t kitCalls = 0;
+  std::size_t kitCalls = 0;  // besides asking the platform to keep the files written
   bool musicStopped = false, fieldHidden = false, rankingShown = false;
   std::string highScoreLabel, firstRow;
   bool popupShown = false;
@@ -153,7 +154,8 @@ void NoteWriteMoment() {
     if (std::filesystem::exists(path + ".tmp")) m.file = path;
   }
   const fake::Kit& kit = fake::Get();
-  m.kitCalls = kit.log.size();
+  m.kitCalls = static_cast<std::size_t>(std::count_if(
+      kit.log.begin(), kit.log.end(), [](const fake::Call& c) { return c.op != fake::Op::KeepWrittenFiles; }));
   m.musicStopped = !MusicPlaying("pops1");
   m.fieldHidden = !Active(SceneId::Zelvora);
   m.rankingShown = Active(SceneId::Ranking);
