@@ -19,13 +19,16 @@ log() { echo "web_libs: $*" >&2; }
 # Debian's source packages, in build order; each one's upstream folder and build steps follow.
 packages=(zlib libpng1.6 freetype harfbuzz libsdl2 libsdl2-ttf libsdl2-mixer)
 
-source_version() {
-  apt-cache showsrc --only-source "$1" 2>/dev/null | awk '/^Version:/ {print $2}' | sort -V | tail -n 1
+# Every version of a source package that apt knows, newest first. A mirror
+# may list a security update whose files it does not hold; the download below
+# then takes the newest version it can fetch.
+source_versions() {
+  apt-cache showsrc --only-source "$1" 2>/dev/null | awk '/^Version:/ {print $2}' | sort -Vru
 }
 
 key_text="emscripten $(dpkg-query -W -f='${Version}' emscripten)"
 for p in "${packages[@]}"; do
-  v=$(source_version "$p")
+  v=$(source_versions "$p" | paste -sd, -)
   if [ -z "$v" ]; then
     echo "web_libs: no source package $p; is a deb-src entry present and apt-get update run?" >&2
     exit 1
@@ -49,7 +52,24 @@ mkdir -p "$home/src" "$home/build"
 work="$home"
 pre="$prefix"
 
-( cd "$work/src" && apt-get source --download-only -qq "${packages[@]}" >&2 )
+fetched=""
+for p in "${packages[@]}"; do
+  got=""
+  for v in $(source_versions "$p"); do
+    if ( cd "$work/src" && apt-get source --download-only -qq "$p=$v" >&2 ); then
+      got=$v
+      break
+    fi
+    log "$p $v could not be fetched; trying an older version"
+    rm -f "$work/src/${p}_"*
+  done
+  if [ -z "$got" ]; then
+    log "no version of the source package $p could be fetched"
+    exit 1
+  fi
+  fetched+=" $p $got"
+done
+log "sources:$fetched"
 unpack() {  # unpacks the upstream tarball of package $1 and prints its folder
   local orig
   orig=$(ls "$work/src/$1"_*.orig.tar.* | grep -v -e '\.asc$' -e 'orig-[a-z0-9]*\.tar' | awk 'NR == 1')
@@ -113,6 +133,6 @@ cmake_build "$src" mixer -DSDL2MIXER_VENDORED=OFF -DSDL2MIXER_SAMPLES=OFF -DSDL2
 
 # Only the installed libraries are kept; the sources and build trees go.
 rm -rf "$work/src" "$work/build"
-printf '%s\n' "$key_text" > "$home/complete"
+printf '%s\nbuilt from:%s\n' "$key_text" "$fetched" > "$home/complete"
 log "done"
 echo "$prefix"

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "base/data_paths.h"
+#include "base/language.h"
 #include "kit/kit.h"
 
 Asset NullAsset;
@@ -107,12 +108,30 @@ void PrefetchSoundFile(std::string_view file) { KitPrefetchSound(ReadOnlyPath(fi
 void MakeLabelAsset(Asset& asset, std::string_view name, std::string_view text) {
   asset.content = text;
   asset.name = name;
+  asset.words = {};
   asset.kind = AssetKind::TextLabel;
   asset.width = KitTextWidth(asset.content.View(), 0);
   asset.height = 16;
 }
 
 void MakeTextAsset(Asset& asset, std::string_view text) { MakeLabelAsset(asset, text, text); }
+
+void MakeWordsAsset(Asset& asset, std::string_view msgid) { MakeWordsAsset(asset, Tr(msgid), msgid); }
+
+void MakeWordsAsset(Asset& asset, std::string_view name, std::string_view msgid) {
+  MakeLabelAsset(asset, name, Tr(msgid));
+  asset.words = msgid;
+}
+
+void RetellLabel(Asset& asset) {
+  if (asset.kind != AssetKind::TextLabel || asset.words.empty()) return;
+  if (asset.name == asset.content) {
+    MakeWordsAsset(asset, asset.words);
+    return;
+  }
+  const Text name = asset.name;
+  MakeWordsAsset(asset, name.View(), asset.words);
+}
 
 int RegisterLabel(std::string_view name, std::string_view text) {
   Asset* slot = FirstEmpty(Assets().labels);

@@ -27,6 +27,9 @@ struct Asset {
   std::array<std::int32_t, kAssetHandles> handles = FreeHandles();
   Text content;  // the file it came from, or a label's text
   Text name;
+  // A label made from a msgid (MakeWordsAsset): its text in the language in
+  // use, made again when the language changes. Empty for every other asset.
+  std::string_view words;
   std::int32_t width = 0;
   std::int32_t height = 0;
 
@@ -93,6 +96,15 @@ void PrefetchSoundFile(std::string_view file);
 void MakeLabelAsset(Asset& asset, std::string_view name, std::string_view text);
 // A label named by its own text, for a scene's local asset slots.
 void MakeTextAsset(Asset& asset, std::string_view text);
+// A label showing a msgid's words in the language in use (base/language.h),
+// named by those words like MakeTextAsset, or by the given name. The msgid
+// must outlive the asset: a literal or a table's.
+void MakeWordsAsset(Asset& asset, std::string_view msgid);
+void MakeWordsAsset(Asset& asset, std::string_view name, std::string_view msgid);
+// Makes a MakeWordsAsset label again in the language now in use, width
+// included (one named by its words takes the new words as its name); leaves
+// every other asset alone.
+void RetellLabel(Asset& asset);
 
 // Registration into the first empty slot; 0, or -1 with nothing loaded when the table is full.
 int RegisterLabel(std::string_view name, std::string_view text);

@@ -1,14 +1,15 @@
 #include "assets/manifest.h"
 
 #include "assets/asset.h"
+#include "base/language.h"
 
 const LabelEntry kManifestLabels[16] = {
-    {"menu1", "NORMAL-MODE"},
-    {"menu2", "HARD-MODE"},
-    {"menu3", "ENDLESS-MODE"},
-    {"menu4", "ACHIVEMENT"},
-    {"config", "CONFIG"},
-    {"gameend", "GAMEEND"},
+    {"menu1", Msg("NORMAL-MODE")},
+    {"menu2", Msg("HARD-MODE")},
+    {"menu3", Msg("ENDLESS-MODE")},
+    {"menu4", Msg("ACHIEVEMENTS")},
+    {"config", Msg("CONFIG")},
+    {"gameend", Msg("GAMEEND")},
     {"time", "time:"},
     {"point", "point:"},
     {"fever", "fever:"},
@@ -122,7 +123,9 @@ void PrefetchAssetManifest() {
 }
 
 void LoadAssetManifest() {
-  for (const LabelEntry& e : kManifestLabels) RegisterLabel(e.name, e.text);
+  for (const LabelEntry& e : kManifestLabels) {
+    if (RegisterLabel(e.name, e.text) == 0) MakeWordsAsset(FindLabel(e.name), e.name, e.text);
+  }
   for (const FileEntry& e : kManifestImages) RegisterImage(e.name, e.file);
   for (const FileEntry& e : kManifestSounds) RegisterSound(e.name, e.file);
   for (const FileEntry& e : kManifestMusic) RegisterMusic(e.name, e.file);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <limits>
 
+#include "base/language.h"
 #include "records/achievements.h"
 #include "records/byte_layout.h"
 #include "records/safe_file.h"
@@ -151,11 +152,11 @@ NewThings ApplyFinishedGame(const FinishedGame& game, SaveRecord& record, Progre
 
   if (game.mode == GameMode::Normal && game.score >= 300000 && record.hardUnlocked != 1) {
     record.hardUnlocked = 1;
-    Add(news, "HARD-MODEが選べるようになりました");
+    Add(news, Msg("HARD-MODE is now open"));
   }
   if (game.mode == GameMode::Hard && game.score >= 500000 && record.endlessUnlocked != 1) {
     record.endlessUnlocked = 1;
-    Add(news, "ENDLESS-MODEが選べるようになりました");
+    Add(news, Msg("ENDLESS-MODE is now open"));
   }
   if (game.mode == GameMode::Endless && game.score >= 10000000) CountUp(record.titleArtCounter);
 

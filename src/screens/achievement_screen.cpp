@@ -3,6 +3,7 @@
 #include <array>
 
 #include "assets/asset.h"
+#include "base/language.h"
 #include "audio/sound_scenes.h"
 #include "records/achievements.h"
 #include "records/save_record.h"
@@ -73,7 +74,7 @@ void ShowAchievementPage(int page) {
     }
     bool reached = record.achieved[page][k] == 1;
     if (reached) mark.visible = 1;
-    MakeTextAsset(scene.localAssets[k], entries[k].text);
+    MakeWordsAsset(scene.localAssets[k], entries[k].text);
     row.visible = 1;
     row.textColour = reached ? KitColor(255, 255, 255) : KitColor(127, 127, 127);
   }

@@ -3,6 +3,7 @@
 #include <array>
 
 #include "assets/asset.h"
+#include "base/language.h"
 #include "audio/sound_scenes.h"
 #include "screens/placement.h"
 #include "screens/title.h"
@@ -35,13 +36,13 @@ constexpr std::array<Placement, 2> kBackgrounds = {{
 
 // These rows and all that follow stand fontSize pixels higher.
 constexpr std::array<Placement, 2> kRowCaptions = {{
-    {"bgm_label", Shows::OwnText, "BGM  　:", 20, 173},
-    {"se_label", Shows::OwnText, "SE   　:", 20, 198},
+    {"bgm_label", Shows::Words, Msg("BGM    :"), 20, 173},
+    {"se_label", Shows::Words, Msg("SE     :"), 20, 198},
 }};
 
 // Marks whose x the refresh sets start at x = 100.
 constexpr std::array<Placement, 12> kChoices = {{
-    {"select", Shows::OwnText, "起動時に画面モード選択を表示する", 100, 73, ToggleModePrompt},
+    {"select", Shows::Words, Msg("Ask for window or full screen at start"), 100, 73, ToggleModePrompt},
     {"select_check", Shows::Image, "check", 100, 60},
     {"bgm_check", Shows::Image, "check", 100, 160},
     {"se_check", Shows::Image, "check", 100, 185},
@@ -51,8 +52,8 @@ constexpr std::array<Placement, 12> kChoices = {{
     {"vc_check", Shows::OwnText, "", 100, 210},
     {"esd_check", Shows::OwnText, "", 100, 235},
     {"backtotitle", Shows::Image, "backtotitle", 500, 348, CancelConfig},
-    {"rd1", Shows::OwnText, "（次回起動時に有効になります）", 100, 92},
-    {"rd2", Shows::OwnText, "（次回起動時に有効になります）", 100, 142},
+    {"rd1", Shows::Words, Msg("(takes effect at the next start)"), 100, 92},
+    {"rd2", Shows::Words, Msg("(takes effect at the next start)"), 100, 142},
 }};
 
 // Step i stands for VolumeLevels[i]; -1 for a value no step holds (a hand-edited file).

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "assets/asset.h"
+#include "base/language.h"
 #include "settings/config.h"
 
 namespace {
@@ -14,10 +15,15 @@ Asset& AssetOf(Scene& scene, int pool, const Placement& row) {
     case Shows::Label:
       return FindLabel(row.asset);
     case Shows::OwnText:
+    case Shows::Words:
       break;
   }
   Asset& own = scene.localAssets[pool];
-  MakeTextAsset(own, row.asset);
+  if (row.shows == Shows::Words) {
+    MakeWordsAsset(own, row.asset);
+  } else {
+    MakeTextAsset(own, row.asset);
+  }
   return own;
 }
 

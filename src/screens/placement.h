@@ -10,12 +10,13 @@ enum class Shows {
   Image,    // a picture of the asset registry, by name
   Label,    // a text label of the asset registry, by name
   OwnText,  // a label of the scene's own, made from the given text
+  Words,    // the same from a msgid: its words in the language in use, retold when it changes
 };
 
 struct Placement {
   std::string_view name;
   Shows shows;
-  std::string_view asset;  // image or label name; for OwnText the text itself
+  std::string_view asset;  // image or label name; for OwnText the text itself; for Words a msgid
   float x, y;
   ObjectCallback onLeftClick = NoObjectAction;
 };

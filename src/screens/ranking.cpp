@@ -3,6 +3,7 @@
 #include <array>
 
 #include "assets/asset.h"
+#include "base/language.h"
 #include "records/save_record.h"
 #include "screens/overlays.h"
 #include "screens/placement.h"
@@ -20,6 +21,10 @@ constexpr std::array<Placement, 3> kHeader = {{
 constexpr Placement kBackButton = {"backtotitle", Shows::Image, "backtotitle", 600, 550, ReturnToTitle};
 
 GameMode shownMode = GameMode::Normal;
+
+constexpr std::array<std::string_view, kRankingPlaces> kPlaceNames = {
+    Msg("1st"), Msg("2nd"), Msg("3rd"), Msg("4th"), Msg("5th"),
+    Msg("6th"), Msg("7th"), Msg("8th"), Msg("9th"), Msg("10th")};
 
 // Row i is place i + 1.
 void WatchRow(Scene& scene, SceneObject& object) {
@@ -48,7 +53,7 @@ void FillRanking(Scene& scene, GameMode mode) {
   shownMode = mode;
   for (int i = 0; i < kRankingPlaces; ++i) {
     bool unplayable = ReplayUnplayable(mode, i + 1);
-    MakeTextAsset(scene.localAssets[i], Concat(i + 1, "位:", places.scores[i], "(CHAIN:", places.chains[i], ")",
+    MakeTextAsset(scene.localAssets[i], Concat(Tr(kPlaceNames[i]), ":", places.scores[i], "(CHAIN:", places.chains[i], ")",
                                                unplayable ? " REPLAY ERROR" : "")
                                             .View());
     SceneObject& row = scene.objectPool[i];
@@ -63,9 +68,9 @@ void FillRanking(Scene& scene, GameMode mode) {
 void AnnounceNewThings(const NewThings& news) {
   if (news.count == 0) return;
   Text third;
-  if (news.count == 2) third = news.texts[1];
-  if (news.count > 2) third = Concat("ほか", news.count - 1, "件");
-  ShowPopupMessage("NEW!", news.texts[0], third.View());
+  if (news.count == 2) third = Tr(news.texts[1]);
+  if (news.count > 2) third = TrNumber("and %d more", news.count - 1);
+  ShowPopupMessage("NEW!", Tr(news.texts[0]), third.View());
 }
 
 void ShowGameResult(const GameResult& result) {

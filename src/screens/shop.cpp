@@ -1,6 +1,7 @@
 #include "screens/shop.h"
 
 #include "assets/asset.h"
+#include "base/language.h"
 #include "records/save_record.h"
 #include "screens/placement.h"
 #include "screens/title.h"
@@ -24,9 +25,9 @@ constexpr int kFirstCheck = 9;    // pool index of line0check
 constexpr int kFirstFooter = 48;  // pool index and local label of "total"
 
 constexpr std::array<Placement, 3> kFooter = {{
-    {"total", Shows::OwnText, "合計", 20, 373},
-    {"point", Shows::OwnText, "所持ポイント", 20, 398},
-    {"buy", Shows::OwnText, "清算して始める", 20, 448},
+    {"total", Shows::Words, Msg("Total"), 20, 373},
+    {"point", Shows::Words, Msg("Points held"), 20, 398},
+    {"buy", Shows::Words, Msg("Pay and start"), 20, 448},
 }};
 
 }  // namespace
@@ -57,6 +58,6 @@ void RefreshShop(Scene& scene) {
   for (int i = 0; i < static_cast<int>(ShopItems.size()); ++i) {
     if (FindObject(scene, Concat("line", i, "check").View()).visible) sum += ShopItems[i].price;
   }
-  MakeTextAsset(scene.localAssets[kFirstFooter], Concat("消費ポイント：", sum).View());
-  MakeTextAsset(scene.localAssets[kFirstFooter + 1], Concat("所持ポイント：", TheSaveRecord().highScore).View());
+  MakeTextAsset(scene.localAssets[kFirstFooter], TrNumber("Points spent: %d", sum).View());
+  MakeTextAsset(scene.localAssets[kFirstFooter + 1], TrNumber("Points held: %d", TheSaveRecord().highScore).View());
 }

@@ -22,7 +22,7 @@ TEST(AchievementsTest, PagesHoldElevenTenAndTenDistinctGoalsOfTheirMode) {
       EXPECT_EQ(page[e].text.empty(), !listed) << p << "/" << e;
       if (listed) texts.insert(page[e].text);
     }
-    EXPECT_TRUE(page[0].text.starts_with(pages[p].mode)) << page[0].text;
+    EXPECT_NE(page[0].text.find(pages[p].mode), std::string_view::npos) << page[0].text;
   }
   EXPECT_EQ(texts.size(), 31u);
 }
@@ -34,7 +34,7 @@ TEST(AchievementsTest, RebuildingClearsEntriesThatDoNotExist) {
   BuildAchievementPages();
   EXPECT_EQ(AchievementPages()[1][10].present, 0);
   EXPECT_TRUE(AchievementPages()[1][10].text.empty());
-  EXPECT_EQ(AchievementPages()[0][0].text, "NORMALモードを10回プレイ");
+  EXPECT_EQ(AchievementPages()[0][0].text, "Play NORMAL mode 10 times");
 }
 
 }  // namespace

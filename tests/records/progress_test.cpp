@@ -255,10 +255,10 @@ TEST_F(ProgressTest, StoredFlagsStayWhateverTheGame) {
 TEST_F(ProgressTest, UnlocksComeFirstInTheNews) {
   NewThings news = ApplyFinishedGame({GameMode::Normal, 2000000, 150}, record, stats);
   ASSERT_EQ(news.count, 4);
-  EXPECT_EQ(news.texts[0], "HARD-MODEが選べるようになりました");
-  EXPECT_EQ(news.texts[1], "NORMALモードで150万点以上を達成");
-  EXPECT_EQ(news.texts[2], "NORMALモードで200万点以上を達成");
-  EXPECT_EQ(news.texts[3], "150CHAINを達成");
+  EXPECT_EQ(news.texts[0], "HARD-MODE is now open");
+  EXPECT_EQ(news.texts[1], "Score 1,500,000 or more in NORMAL");
+  EXPECT_EQ(news.texts[2], "Score 2,000,000 or more in NORMAL");
+  EXPECT_EQ(news.texts[3], "Reach a 150 CHAIN");
 }
 
 TEST_F(ProgressTest, CountersSurviveARestartAndADamagedFileCountsAsZero) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "base/language.h"
 #include "records/achievements.h"
 #include "records/save_record.h"
 #include "support/screens_helpers.h"
@@ -35,7 +36,7 @@ std::vector<Row> Expected(int page, std::initializer_list<int> reached) {
   for (const AchievementEntry& e : AchievementPages()[page]) {
     if (e.present != 1) continue;
     bool r = std::find(reached.begin(), reached.end(), static_cast<int>(rows.size())) != reached.end();
-    rows.push_back({std::string(e.text), r ? kWhite : kGrey, r});
+    rows.push_back({std::string(Tr(e.text)), r ? kWhite : kGrey, r});
   }
   return rows;
 }

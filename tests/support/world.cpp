@@ -6,6 +6,7 @@
 
 #include "app/build_game.h"
 #include "base/data_paths.h"
+#include "base/language.h"
 #include "app/program.h"
 #include "assets/asset.h"
 #include "assets/manifest.h"
@@ -51,6 +52,10 @@ void ResetWorld() {
   fake::Reset();
   fake::Get().onScriptError = [](const std::string& what) { ADD_FAILURE() << what; };
   ResetAssets();
+  // The catalogues the build compiled; every test starts in the game's own language.
+  static const int catalogues = LoadCatalogues(ZELVORA_TEST_CATALOGUES);
+  EXPECT_GE(catalogues, 2) << "the build's catalogues are missing from " << ZELVORA_TEST_CATALOGUES;
+  UseLanguage(kOwnLanguage);
   TheConfig() = Config();
   TheSaveRecord() = SaveRecord();
   ResetReplays();
