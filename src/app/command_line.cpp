@@ -6,6 +6,7 @@
 #include <system_error>
 
 #include "app/player_folder.h"
+#include "base/language.h"
 #include "app/program.h"
 
 #ifndef ZELVORA_VERSION
@@ -41,9 +42,20 @@ constexpr CommandOption kOptions[] = {
      "replay FILE without a window; print mode, score, best chain and frames; "
      "end with 0 when they match its header, 1 when not, 2 when it cannot be read",
      [](CommandLine& line, std::string_view file) { AskReplay(line, Request::VerifyReplay, file); }},
+    {"--lang", "", "CODE",
+     "play in language CODE (ja, en) unless one was chosen on the configuration screen; "
+     "without either, the locale decides",
+     [](CommandLine& line, std::string_view code) {
+       if (IsLanguageCode(code)) {
+         line.language = code;
+       } else {
+         line.request = Request::Misuse;
+         line.problem = "option '--lang' needs a language code such as ja or en, not '" + std::string(code) + "'";
+       }
+     }},
 };
 
-CommandLine Misuse(std::string problem) { return {Request::Misuse, std::move(problem), {}}; }
+CommandLine Misuse(std::string problem) { return {Request::Misuse, std::move(problem), {}, {}}; }
 
 std::string Quoted(std::string_view text) { return "'" + std::string(text) + "'"; }
 
@@ -90,6 +102,7 @@ CommandLine ParseCommandLine(std::span<const std::string_view> arguments, std::s
     } else {
       return Misuse("option " + Quoted(option->name) + " needs " + std::string(option->value));
     }
+    if (line.request == Request::Misuse) return line;
   }
   return line;
 }
@@ -121,10 +134,12 @@ int RunCommandLine(std::span<const std::string_view> arguments, std::string_view
   const CommandLine line = ParseCommandLine(arguments);
   if (line.request == Request::Play || line.request == Request::WatchReplay) {
     SetUpDataPaths(programPath, env);
-    return RunProgram(line.replayFile);
+    LoadCatalogues(ReadOnlyPath(kCatalogueFolder));
+    return RunProgram(line.replayFile, line.language, ReadLocaleEnvironment());
   }
   if (line.request == Request::VerifyReplay) {
     SetUpDataPaths(programPath, env);
+    LoadCatalogues(ReadOnlyPath(kCatalogueFolder));
     return VerifyReplay(line.replayFile);
   }
   if (line.request == Request::Version) {

@@ -14,6 +14,7 @@ struct CommandLine {
   Request request = Request::Play;
   std::string problem;     // for Misuse: what was not understood, for the player
   std::string replayFile;  // for WatchReplay and VerifyReplay, absolute
+  std::string language;    // --lang: a well-formed code, or empty
 };
 
 // One row of the option table. An option that takes a value (`value` names

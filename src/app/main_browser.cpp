@@ -53,8 +53,10 @@ int main() {
   paths.writeFolder = kPlayerFolder;
   PreparePlayerFolder(paths);
   UseDataPaths(paths);
+  LoadCatalogues(ReadOnlyPath(kCatalogueFolder));
 
-  if (StartUp(App(), StartOptions{.windowModeFromSettings = false}) == -1) {
+  // The page's LANG is the browser's preferred language.
+  if (StartUp(App(), StartOptions{.windowModeFromSettings = false, .locale = ReadLocaleEnvironment()}) == -1) {
     EM_ASM({ if (Module.zelvoraCannotStart) Module.zelvoraCannotStart(UTF8ToString($0)); },
            std::string(KitStartError()).c_str());
     return 1;

@@ -7,11 +7,13 @@
 #include "app/build_game.h"
 #include "assets/manifest.h"
 #include "base/data_paths.h"
+#include "base/language.h"
 #include "engine/held_picture.h"
 #include "kit/kit.h"
 #include "screens/config_screen.h"
 #include "screens/replay_viewer.h"
 #include "settings/config.h"
+#include "settings/language_choice.h"
 #include "state/game_app.h"
 
 namespace {
@@ -117,6 +119,12 @@ void RunModePrompt(GameApp& app) {
 }
 
 int StartUp(GameApp& app, StartOptions options) {
+  UseLanguage(DecideLanguage(LoadLanguageChoice(), options.language, options.locale));
+  if (!options.language.empty() && !HasLanguage(options.language)) {
+    std::fprintf(stderr, "zelvora: no texts in language '%.*s' here; playing in '%.*s'\n",
+                 static_cast<int>(options.language.size()), options.language.data(),
+                 static_cast<int>(LanguageInUse().size()), LanguageInUse().data());
+  }
   KitSetWindowTitle("ZELVORA_v1.00");
   KitSetIcon(ReadOnlyPath(kIconPicture));
   KitSetLogging(0);
@@ -222,7 +230,18 @@ void RunMainLoop(GameApp& app) {
   }
 }
 
-int RunProgram(std::string_view replayPath) {
+namespace {
+
+bool RefuseLanguage(std::string_view path, const ReplayHeader& header) {
+  if (HasLanguage(header.language)) return false;
+  std::fprintf(stderr, "zelvora: the replay %.*s was played in language '%s', which this copy has no texts for\n",
+               static_cast<int>(path.size()), path.data(), header.language.c_str());
+  return true;
+}
+
+}  // namespace
+
+int RunProgram(std::string_view replayPath, std::string_view language, const LocaleEnvironment& locale) {
   Replay replay;
   if (!replayPath.empty() && !ReadReplayFile(replayPath, replay)) {
     std::fprintf(stderr, "zelvora: cannot read the replay %.*s\n", static_cast<int>(replayPath.size()),
@@ -230,10 +249,14 @@ int RunProgram(std::string_view replayPath) {
     return 2;
   }
   GameApp& app = App();
-  if (StartUp(app) == -1) {
+  if (StartUp(app, {.language = language, .locale = locale}) == -1) {
     std::fprintf(stderr, "zelvora: cannot start: %.*s\n", static_cast<int>(KitStartError().size()),
                  KitStartError().data());
     return 1;
+  }
+  if (!replayPath.empty() && RefuseLanguage(replayPath, replay.header)) {
+    KitShutdown();
+    return 2;
   }
   if (!replayPath.empty()) WatchReplay(std::move(replay), 0);
   RunMainLoop(app);
@@ -264,6 +287,12 @@ int VerifyReplay(std::string_view path) {
                  KitStartError().data());
     return 2;
   }
+  if (RefuseLanguage(path, replay.header)) {
+    KitShutdown();
+    return 2;
+  }
+  // Built in the replay's language, as the game it recorded was.
+  UseLanguage(replay.header.language);
   GameApp& app = App();
   ApplyConfig();
   RestoreDrawSettings(kStartFontSize, 1);

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "base/language.h"
 #include "screens/replay_viewer.h"
 
 struct GameApp;
@@ -12,21 +13,28 @@ inline constexpr int kFramePeriodMs = 17;
 
 // The whole run: 0 after a normal end; 1, with one line on stderr, when the
 // kit cannot start (no display, no usable font, ...). With a replay path the
-// game starts straight into watching it; 2 when it cannot be read.
-int RunProgram(std::string_view replayPath = {});
+// game starts straight into watching it; 2 when it cannot be read or was
+// played in a language this copy lacks. `language` is --lang's code or empty.
+int RunProgram(std::string_view replayPath = {}, std::string_view language = {},
+               const LocaleEnvironment& locale = {});
 // Runs a replay's game on a kit that draws nothing, as fast as it can, and
 // prints what it reached beside the file's header: 0 when mode, score, best
 // chain and frames equal the header, 1 when they differ, 2 when the file
-// cannot be read.
+// cannot be read or was played in a language this copy lacks. The game runs
+// in the language it was played in.
 int VerifyReplay(std::string_view path);
 
 struct StartOptions {
   // The settings choose window or full screen at start, or ask. A web page
   // starts in the page: a browser goes full screen only on the player's key.
   bool windowModeFromSettings = true;
+  // --lang's code, or empty: the language if the player chose none; then the
+  // locale's (none: Japanese). The catalogues are loaded before.
+  std::string_view language;
+  LocaleEnvironment locale;
 };
-// Start-up up to and including BuildGame: kit set-up, settings, the optional
-// display-mode prompt and the loading picture. -1 when the kit cannot start.
+// Start-up up to and including BuildGame: the language, kit set-up, settings,
+// the optional display-mode prompt and the loading picture. -1 when the kit cannot start.
 int StartUp(GameApp& app, StartOptions options = {});
 // The display-mode prompt, one frame per kFramePeriodMs; returns when a mode
 // was chosen, Escape was pressed or the window was closed.

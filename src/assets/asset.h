@@ -9,6 +9,7 @@
 #include <array>
 #include <cstdint>
 #include <string_view>
+#include <vector>
 
 #include "base/text.h"
 
@@ -60,6 +61,9 @@ struct AssetTables {
   // Kit sound handles in load order; -1 ends each list.
   std::array<std::int32_t, kVolumeListSize> soundVolumeList = FreeList();
   std::array<std::int32_t, kVolumeListSize> musicVolumeList = FreeList();
+  // Pictures drawn once per language, each copy loaded once: those not on
+  // show now (see UseLanguagePictures in manifest.h).
+  std::vector<Asset> languagePictures;
   int soundVolume = 80;  // percent
   int musicVolume = 80;  // percent
 

@@ -1,5 +1,8 @@
 #include "assets/manifest.h"
 
+#include <algorithm>
+#include <string>
+
 #include "assets/asset.h"
 #include "base/language.h"
 
@@ -115,8 +118,58 @@ const EffectEntry kManifestEffects[9] = {
     {"br_yellow", "data/resource/gra/effect/br_yellow.png", 9, 3, 256, 256},
 };
 
+namespace {
+
+constexpr std::string_view kPagePictures[] = {"infomation1", "infomation2", "infomation3", "infomation_endless",
+                                              "infomation_hard"};
+
+std::string_view ManifestFile(std::string_view name) {
+  for (const FileEntry& e : kManifestImages) {
+    if (e.name == name) return e.file;
+  }
+  return {};
+}
+
+std::string FileOfLanguage(std::string_view file, std::string_view code) {
+  if (code == kOwnLanguage) return std::string(file);
+  const std::size_t folder = file.rfind('/') + 1;
+  return std::string(file.substr(0, folder)).append(code).append("/").append(file.substr(folder));
+}
+
+bool IsPagePicture(std::string_view name) {
+  return std::find(std::begin(kPagePictures), std::end(kPagePictures), name) != std::end(kPagePictures);
+}
+
+// The file a manifest picture is loaded from in the language in use.
+std::string FileInUse(const FileEntry& e) {
+  return IsPagePicture(e.name) ? FileOfLanguage(e.file, LanguageInUse()) : std::string(e.file);
+}
+
+}  // namespace
+
+void UseLanguagePictures(std::string_view code) {
+  std::vector<Asset>& kept = Assets().languagePictures;
+  auto find = [&kept](std::string_view file) {
+    return std::find_if(kept.begin(), kept.end(), [file](const Asset& a) { return a.content == file; });
+  };
+  for (std::string_view name : kPagePictures) {
+    Asset& shown = FindImage(name);
+    if (&shown == &NullAsset) continue;
+    if (find(shown.content.View()) == kept.end()) kept.push_back(shown);
+    const std::string file = FileOfLanguage(ManifestFile(name), code);
+    auto copy = find(file);
+    if (copy == kept.end()) {
+      Asset loaded;
+      LoadImageAsset(loaded, name, file);
+      kept.push_back(loaded);
+      copy = kept.end() - 1;
+    }
+    if (copy->handles[0] != -1) shown = *copy;
+  }
+}
+
 void PrefetchAssetManifest() {
-  for (const FileEntry& e : kManifestImages) PrefetchImageFile(e.file);
+  for (const FileEntry& e : kManifestImages) PrefetchImageFile(FileInUse(e));
   for (const FileEntry& e : kManifestSounds) PrefetchSoundFile(e.file);
   for (const FileEntry& e : kManifestMusic) PrefetchSoundFile(e.file);
   for (const EffectEntry& e : kManifestEffects) PrefetchImageFile(e.file);
@@ -126,7 +179,12 @@ void LoadAssetManifest() {
   for (const LabelEntry& e : kManifestLabels) {
     if (RegisterLabel(e.name, e.text) == 0) MakeWordsAsset(FindLabel(e.name), e.name, e.text);
   }
-  for (const FileEntry& e : kManifestImages) RegisterImage(e.name, e.file);
+  for (const FileEntry& e : kManifestImages) {
+    if (RegisterImage(e.name, FileInUse(e)) != 0 || !IsPagePicture(e.name)) continue;
+    // A page this language lacks is shown in Japanese.
+    Asset& page = FindImage(e.name);
+    if (page.handles[0] == -1) LoadImageAsset(page, e.name, e.file);
+  }
   for (const FileEntry& e : kManifestSounds) RegisterSound(e.name, e.file);
   for (const FileEntry& e : kManifestMusic) RegisterMusic(e.name, e.file);
   for (const EffectEntry& e : kManifestEffects) {

@@ -32,6 +32,12 @@ inline constexpr std::string_view kIconPicture = "data/resource/gra/etc/icon.png
 // that the kit can decode them ahead while the window opens.
 void PrefetchAssetManifest();
 
+// Shows the rule pages of a language: its own copies, which stand in a
+// folder named by its code beside the Japanese files (".../back/en/read1.png"),
+// each loaded the first time it is needed and kept. A page missing for that
+// language stays in the language shown before.
+void UseLanguagePictures(std::string_view code);
+
 // Registers all 97 assets, table by table, row by row. Missing files leave
 // empty handles; labels are measured with the font in force now.
 void LoadAssetManifest();

@@ -52,7 +52,19 @@ std::string LanguageOfLocale(std::string_view locale) {
   return std::string(language);
 }
 
+bool AllOf(std::string_view text, char first, char last) {
+  return std::all_of(text.begin(), text.end(), [=](char c) { return c >= first && c <= last; });
+}
+
 }  // namespace
+
+bool IsLanguageCode(std::string_view code) {
+  std::string_view language = code.substr(0, code.find('_'));
+  if (language.size() < 2 || language.size() > 3 || !AllOf(language, 'a', 'z')) return false;
+  if (language.size() == code.size()) return true;
+  std::string_view region = code.substr(language.size() + 1);
+  return region.size() == 2 && AllOf(region, 'A', 'Z');
+}
 
 const std::string* Catalogue::Find(std::string_view msgid) const {
   auto it = std::lower_bound(texts.begin(), texts.end(), msgid,
@@ -94,7 +106,7 @@ int LoadCatalogues(const std::string& folder) {
   std::error_code error;
   for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
     const std::filesystem::path& path = entry.path();
-    if (path.extension() != ".mo") continue;
+    if (path.extension() != ".mo" || !IsLanguageCode(path.stem().string())) continue;
     std::FILE* stream = OpenRegularStream(path.c_str(), kMaxCatalogueBytes);
     if (stream == nullptr) continue;
     std::vector<std::uint8_t> bytes;

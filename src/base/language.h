@@ -37,13 +37,17 @@ struct Catalogue {
   const std::string* Find(std::string_view msgid) const;
 };
 
+// The form of a language code: two or three lowercase letters, optionally
+// "_" and two uppercase letters ("ja", "en", "pt_BR").
+bool IsLanguageCode(std::string_view code);
+
 // Parses a gettext MO file (either byte order). False for anything short,
 // of another magic or revision, or with a string outside the file; the
 // header entry (msgid "") and entries with a context or plural are left out.
 bool ParseCatalogue(std::span<const std::uint8_t> bytes, std::string_view code, Catalogue& out);
 
 // Replaces the known catalogues with every <code>.mo of the folder (a real
-// path) that parses, ordered: Japanese first, then by code. Returns how many.
+// path) whose name is a language code and that parses, ordered: Japanese first, then by code. Returns how many.
 int LoadCatalogues(const std::string& folder);
 // Tests only: sets the known catalogues directly.
 void SetCataloguesForTesting(std::vector<Catalogue> catalogues);

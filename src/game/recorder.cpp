@@ -2,6 +2,7 @@
 
 #include <ctime>
 
+#include "base/language.h"
 #include "engine/readings.h"
 #include "records/replay_file.h"
 
@@ -34,5 +35,6 @@ void StoreFinishedGame(const Zelvora& game, int place) {
   header.bestChain = game.bestChain;
   header.date = static_cast<std::int64_t>(std::time(nullptr));
   header.frames = RecordedFrames();
+  header.language = LanguageInUse();
   StoreReplay(game.mode, place, EncodeReplay(header, RecordedStream()));
 }

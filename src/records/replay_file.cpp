@@ -9,6 +9,7 @@
 #include <cstdio>
 
 #include "base/data_paths.h"
+#include "base/language.h"
 #include "kit/regular_file.h"
 #include "records/byte_layout.h"
 #include "records/safe_file.h"
@@ -18,7 +19,7 @@ namespace {
 
 // File layout, little-endian:
 //   0  "ZRPL"                      magic
-//   4  u16 format version          kFormatVersion; any other is refused
+//   4  u16 format version          1 or 2; any other is refused
 //   6  u32 game version            1.0.0 is 0x010000, informative only
 //  10  u8  mode                    0 NORMAL, 1 HARD, 2 ENDLESS
 //  11  i32 final score
@@ -27,11 +28,17 @@ namespace {
 //  27  u32 frame count             frames the game's rules ran
 //  31  u32 stream length           bytes of the recorded stream, at most kMaxReplayStreamBytes
 //  35  u32 compressed length       c
-//  39  c bytes                     the stream, zlib-compressed
-//  39+c u32 CRC-32 (zlib's crc32) of every byte before it
+// Version 2 adds, before the stream:
+//  39  8 bytes language            the code of the language played in, NUL-padded;
+//                                  version 1 files were all played in Japanese
+// then:
+//   h  c bytes                     the stream, zlib-compressed (h: 39 or 47)
+//  h+c u32 CRC-32 (zlib's crc32) of every byte before it
 constexpr std::array<std::uint8_t, 4> kMagic = {'Z', 'R', 'P', 'L'};
-constexpr std::uint16_t kFormatVersion = 1;
-constexpr std::size_t kHeaderBytes = 39;
+constexpr std::uint16_t kFormatVersion = 2;
+constexpr std::size_t kVersion1HeaderBytes = 39;
+constexpr std::size_t kLanguageBytes = 8;
+constexpr std::size_t kHeaderBytes = kVersion1HeaderBytes + kLanguageBytes;
 constexpr std::size_t kCrcBytes = 4;
 using HeaderBytes = std::array<std::uint8_t, kHeaderBytes>;
 
@@ -53,6 +60,7 @@ struct FileHeader {
   ReplayHeader header;
   std::uint32_t streamLength = 0;
   std::uint32_t packedLength = 0;
+  std::size_t headerBytes = kHeaderBytes;  // where the stream starts
 };
 
 HeaderBytes HeaderToBytes(const FileHeader& file) {
@@ -68,17 +76,21 @@ HeaderBytes HeaderToBytes(const FileHeader& file) {
   w.Uint32(file.header.frames);
   w.Uint32(file.streamLength);
   w.Uint32(file.packedLength);
+  std::array<std::uint8_t, kLanguageBytes> language{};
+  std::copy_n(file.header.language.begin(), std::min(file.header.language.size(), kLanguageBytes), language.begin());
+  w.Bytes(language);
   return bytes;
 }
 
-// False for another magic or format version, an unknown mode or a stream
-// longer than any game makes.
+// False for another magic or format version, an unknown mode, a language
+// field that holds no language code or a stream longer than any game makes.
 bool HeaderFromBytes(std::span<const std::uint8_t> bytes, FileHeader& out) {
-  if (bytes.size() < kHeaderBytes) return false;
-  ByteReader r(bytes.first(kHeaderBytes));
+  if (bytes.size() < kVersion1HeaderBytes) return false;
+  ByteReader r(bytes.first(kVersion1HeaderBytes));
   std::array<std::uint8_t, 4> magic{};
   r.Bytes(magic);
-  if (magic != kMagic || r.Uint16() != kFormatVersion) return false;
+  const std::uint16_t version = r.Uint16();
+  if (magic != kMagic || (version != 1 && version != kFormatVersion)) return false;
   out.header.gameVersion = r.Uint32();
   std::uint8_t mode = r.Byte();
   out.header.mode = static_cast<GameMode>(mode);
@@ -88,6 +100,18 @@ bool HeaderFromBytes(std::span<const std::uint8_t> bytes, FileHeader& out) {
   out.header.frames = r.Uint32();
   out.streamLength = r.Uint32();
   out.packedLength = r.Uint32();
+  out.headerBytes = kVersion1HeaderBytes;
+  out.header.language = kOwnLanguage;
+  if (version == kFormatVersion) {
+    if (bytes.size() < kHeaderBytes) return false;
+    const auto field = bytes.subspan(kVersion1HeaderBytes, kLanguageBytes);
+    const std::string_view text(reinterpret_cast<const char*>(field.data()), field.size());
+    const std::string_view code = text.substr(0, text.find('\0'));
+    // After the code, only padding.
+    if (!IsLanguageCode(code) || text.find_first_not_of('\0', code.size()) != std::string_view::npos) return false;
+    out.header.language = code;
+    out.headerBytes = kHeaderBytes;
+  }
   return IsModeIndex(mode) && out.streamLength <= kMaxReplayStreamBytes;
 }
 
@@ -143,17 +167,17 @@ std::vector<std::uint8_t> EncodeReplay(const ReplayHeader& header, std::span<con
 
 bool DecodeReplay(std::span<const std::uint8_t> bytes, Replay& out) {
   FileHeader file;
-  if (bytes.size() < kHeaderBytes + kCrcBytes || !HeaderFromBytes(bytes, file)) return false;
+  if (!HeaderFromBytes(bytes, file) || bytes.size() < file.headerBytes + kCrcBytes) return false;
   const std::size_t crcAt = bytes.size() - kCrcBytes;
   if (ByteReader(bytes.subspan(crcAt)).Uint32() != Crc(bytes.first(crcAt))) return false;
-  if (file.packedLength != crcAt - kHeaderBytes) return false;
+  if (file.packedLength != crcAt - file.headerBytes) return false;
   out.header = file.header;
   out.stream.resize(file.streamLength);
   uLongf unpacked = file.streamLength;
   // A stream of length 0 still has its zlib wrapper; uncompress needs a non-null target.
   std::uint8_t none = 0;
   int result = uncompress(file.streamLength > 0 ? out.stream.data() : &none, &unpacked,
-                          bytes.data() + kHeaderBytes, file.packedLength);
+                          bytes.data() + file.headerBytes, file.packedLength);
   return result == Z_OK && unpacked == file.streamLength;
 }
 
@@ -162,11 +186,10 @@ bool ReadReplayHeader(std::string_view path, ReplayHeader& out) {
   if (opened.state != FileState::Opened) return false;
   HeaderBytes bytes{};
   FileHeader file;
-  if (ReadPrefixAndClose(opened, bytes) != static_cast<long>(kHeaderBytes) || !HeaderFromBytes(bytes, file)) {
-    return false;
-  }
+  const long count = ReadPrefixAndClose(opened, bytes);
+  if (count < 0 || !HeaderFromBytes(std::span(bytes).first(static_cast<std::size_t>(count)), file)) return false;
   // A file cut short or grown since it was written is refused without reading it.
-  if (opened.size != static_cast<std::int64_t>(kHeaderBytes + file.packedLength + kCrcBytes)) return false;
+  if (opened.size != static_cast<std::int64_t>(file.headerBytes + file.packedLength + kCrcBytes)) return false;
   out = file.header;
   return true;
 }

@@ -29,6 +29,9 @@ struct ReplayHeader {
   std::int64_t date = 0;  // UTC seconds
   std::uint32_t frames = 0;
   std::uint32_t gameVersion = kGameVersion;
+  // The language it was played in: where text stands, and so where a click
+  // lands, follows it, so the game is watched in it.
+  std::string language = "ja";
 };
 
 struct Replay {

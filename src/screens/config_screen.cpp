@@ -1,13 +1,17 @@
 #include "screens/config_screen.h"
 
 #include <array>
+#include <string>
+#include <vector>
 
 #include "assets/asset.h"
 #include "base/language.h"
 #include "audio/sound_scenes.h"
+#include "screens/language_switch.h"
 #include "screens/placement.h"
 #include "screens/title.h"
 #include "settings/config.h"
+#include "settings/language_choice.h"
 #include "state/game_app.h"
 
 namespace {
@@ -56,6 +60,24 @@ constexpr std::array<Placement, 12> kChoices = {{
     {"rd2", Shows::Words, Msg("(takes effect at the next start)"), 100, 142},
 }};
 
+// The LANGUAGE row stands where the hidden vc row is: each known language
+// by its own name, so a player lost in another language can find their own.
+constexpr float kLanguageY = 223;
+constexpr float kLanguagesX = 130;
+constexpr int kMaxLanguages = 6;
+constexpr std::array<Placement, 2> kLanguageRow = {{
+    {"lang_label", Shows::Words, Msg("LANGUAGE"), 20, kLanguageY},
+    {"lang_check", Shows::Image, "check", 100, kLanguageY - 13},
+}};
+
+// The mark stands over the middle of the start-up question, whose width
+// follows the language.
+SceneObject& PlaceQuestionMark(Scene& scene) {
+  SceneObject& mark = FindObject(scene, "select_check");
+  mark.x = 100.0f + static_cast<float>(FindObject(scene, "select").asset->width / 2);
+  return mark;
+}
+
 // Step i stands for VolumeLevels[i]; -1 for a value no step holds (a hand-edited file).
 int StepOf(std::int32_t value) {
   for (int i = 0; i < static_cast<int>(VolumeLevels.size()); ++i) {
@@ -94,9 +116,16 @@ void BuildConfigScreen(Scene& scene) {
             shift);
     }
   }
-  const int select = pool;
-  PlaceAll(scene, pool, kChoices, shift);
-  FindObject(scene, "select_check").x += static_cast<float>(scene.localAssets[select].width / 2);
+  pool = PlaceAll(scene, pool, kChoices, shift);
+  pool = PlaceAll(scene, pool, kLanguageRow, shift);
+  const std::vector<std::string> codes = LanguageCodes();
+  float x = kLanguagesX;
+  for (int i = 0; i < static_cast<int>(codes.size()) && i < kMaxLanguages; ++i) {
+    Place(scene, pool,
+          {Concat("lang", i).View(), Shows::OwnText, LanguageName(codes[i]), x, kLanguageY, ChooseLanguage}, shift);
+    x += static_cast<float>(scene.localAssets[pool++].width + 30);
+  }
+  PlaceQuestionMark(scene);
 }
 
 void OpenConfig(Scene& title, SceneObject&) {
@@ -117,11 +146,19 @@ void WindowModeSwitched(std::uint8_t windowed) {
 void RefreshConfigScreen() {
   Scene& scene = SceneOf(SceneId::Config);
   const Config& config = TheConfig();
-  SceneObject& select = FindObject(scene, "select_check");
+  SceneObject& select = PlaceQuestionMark(scene);
   if (config.showModePrompt == 1) {
     select.visible = 1;
   } else {
     HideObject(select);
+  }
+  SceneObject& languageMark = FindObject(scene, "lang_check");
+  HideObject(languageMark);
+  const std::vector<std::string> codes = LanguageCodes();
+  for (int i = 0; i < static_cast<int>(codes.size()) && i < kMaxLanguages; ++i) {
+    if (codes[i] != LanguageInUse()) continue;
+    languageMark.visible = 1;
+    languageMark.x = FindObject(scene, Concat("lang", i).View()).x - 10;
   }
   FindObject(scene, "mode_check").x = config.windowed == 1 ? 120.0f : 185.0f;
   for (const LevelRow& row : kLevelRows) {
@@ -168,6 +205,19 @@ void ApplyConfigButton(Scene&, SceneObject&) {
   SaveConfig();
   inForce = TheConfig();
   RefreshConfigScreen();
+}
+
+// Applies at once and is kept at once, in its own file: the settings record
+// and its apply button are not involved.
+void ChooseLanguage(Scene&, SceneObject& object) {
+  const std::vector<std::string> codes = LanguageCodes();
+  for (int i = 0; i < static_cast<int>(codes.size()) && i < kMaxLanguages; ++i) {
+    if (object.name != Concat("lang", i)) continue;
+    StoreLanguageChoice(codes[i]);
+    ShowLanguage(codes[i]);
+    RefreshConfigScreen();
+    return;
+  }
 }
 
 void CancelConfig(Scene&, SceneObject&) { CloseConfig(true); }

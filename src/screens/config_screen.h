@@ -1,5 +1,6 @@
 #pragma once
-// The configuration screen: volumes, the start-up question, window or full screen.
+// The configuration screen: volumes, the start-up question, window or full
+// screen, and the language.
 //
 // Clicks edit TheConfig() in memory only; the apply button saves and applies
 // it. Leaving the screen puts back the settings in force: those it opened
@@ -21,6 +22,8 @@ void WindowModeSwitched(std::uint8_t windowed);
 void ChooseLevel(Scene& scene, SceneObject& object);
 void ToggleModePrompt(Scene& scene, SceneObject& object);
 void ToggleWindowed(Scene& scene, SceneObject& object);
+// A language of the LANGUAGE row: in use and stored at once.
+void ChooseLanguage(Scene& scene, SceneObject& object);
 void ApplyConfigButton(Scene& scene, SceneObject& object);
 void CancelConfig(Scene& scene, SceneObject& object);
 // The scene's right click: CancelConfig without the click sound.

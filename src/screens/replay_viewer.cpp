@@ -1,14 +1,17 @@
 #include "screens/replay_viewer.h"
 
 #include <array>
+#include <string>
 #include <utility>
 
 #include "audio/sound_scenes.h"
+#include "base/language.h"
 #include "engine/readings.h"
 #include "game/game_frame.h"
 #include "game/recorder.h"
 #include "kit/kit.h"
 #include "records/save_record.h"
+#include "screens/language_switch.h"
 #include "screens/ranking.h"
 #include "state/game_app.h"
 
@@ -29,6 +32,8 @@ struct Watch {
   bool spaceHeld = false, fHeld = false;
   // The scene stack's latches when the viewer's pause opened; the stream goes on with them.
   std::uint8_t leftLatch = 0, rightLatch = 0;
+  // The language in use before the watch; the game is watched in its own.
+  std::string languageBefore;
 };
 
 struct Replays {
@@ -50,14 +55,20 @@ void ShowRankingOf(GameMode mode) {
   FillRanking(ranking, mode);
 }
 
+// Every end of a watch: the readings stop and the player's language comes back.
+void EndWatch(Watch& w) {
+  StopReadings();
+  w.active = false;
+  w.viewerPaused = false;
+  ShowLanguage(w.languageBefore);
+}
+
 // Ends a watch whose stream did not match the game: the row is not offered again.
 void EndDiverged() {
   Replays& r = State();
   Watch& w = r.watch;
   r.outcome = {false, true, PlayedFrames()};
-  StopReadings();
-  w.active = false;
-  w.viewerPaused = false;
+  EndWatch(w);
   r.unplayable[ModeIndex(w.replay.header.mode)][w.place] = true;
   ShowRankingOf(w.replay.header.mode);
 }
@@ -70,7 +81,10 @@ bool WatchReplay(Replay replay, int place) {
   Replays& r = State();
   Watch& w = r.watch;
   DiscardRecording();
-  if (!StartPlayback(replay.stream)) return false;
+  if (!HasLanguage(replay.header.language) || !StartPlayback(replay.stream)) return false;
+  // A watch started again from its own pause keeps the language from before it.
+  if (!w.active) w.languageBefore = LanguageInUse();
+  ShowLanguage(replay.header.language);
   w.active = true;
   w.replay = std::move(replay);
   w.place = place >= 1 && place <= kRankingPlaces ? place : 0;
@@ -98,8 +112,9 @@ bool ReplayOffered(GameMode mode, int place) {
 bool WatchRankingPlace(GameMode mode, int place) {
   if (!ReplayOffered(mode, place)) return false;
   Replay replay;
-  // The header was sound; a body that is not cannot be watched in this run.
-  if (!ReadReplayFile(ReplayPath(mode, place), replay)) {
+  // The header was sound; a body that is not, or a language this copy lacks,
+  // cannot be watched in this run.
+  if (!ReadReplayFile(ReplayPath(mode, place), replay) || !HasLanguage(replay.header.language)) {
     State().unplayable[ModeIndex(mode)][place] = true;
     return false;
   }
@@ -114,9 +129,7 @@ void FinishWatching() {
   if (!w.active) return;
   r.outcome = {true, PlaybackDiverged() || !PlaybackAtEnd(), PlayedFrames()};
   if (r.outcome.diverged) r.unplayable[ModeIndex(w.replay.header.mode)][w.place] = true;
-  StopReadings();
-  w.active = false;
-  w.viewerPaused = false;
+  EndWatch(w);
 }
 
 namespace {
@@ -146,9 +159,7 @@ void RestartWatching() {
 void AbandonWatching() {
   if (!AskedByTheViewer()) return;
   Watch& w = State().watch;
-  StopReadings();
-  w.active = false;
-  w.viewerPaused = false;
+  EndWatch(w);
   ShowRankingOf(w.replay.header.mode);
 }
 

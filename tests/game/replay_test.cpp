@@ -286,7 +286,7 @@ TEST_F(ReplayGameTest, AClickOnARowWhoseFileIsDamagedInsideMarksTheRow) {
   if (Active(SceneId::PopMsg)) testing_world::ClickAt(400, 300);
   std::vector<std::uint8_t> file = FileBytes(ReplayPath(GameMode::Normal, 1));
   ASSERT_GT(file.size(), 45u);
-  file[42] ^= 0x10;
+  file[50] ^= 0x10;
   ASSERT_TRUE(WriteFileSafely(ReplayPath(GameMode::Normal, 1), file));
   ClickWhatShows(SceneId::Ranking, "backtotitle");
   PlayScriptedGame(GameMode::Normal, 0);  // the ranking is filled again

@@ -46,11 +46,12 @@ TEST_F(ConfigScreenTest, PlacesItsObjectsInOrderFontSizeHigher) {
     for (const char* row : {"bgm", "se", "vc", "esd"}) expected.push_back(row + std::to_string(i));
   }
   expected.insert(expected.end(), {"select", "select_check", "bgm_check", "se_check", "c_exe", "mode", "mode_check",
-                                   "vc_check", "esd_check", "backtotitle", "rd1", "rd2"});
-  ASSERT_EQ(expected.size(), 76u);
+                                   "vc_check", "esd_check", "backtotitle", "rd1", "rd2", "lang_label", "lang_check",
+                                   "lang0", "lang1"});
+  ASSERT_EQ(expected.size(), 80u);
   Scene& scene = SceneOf(SceneId::Config);
-  for (int slot = 0; slot < 76; ++slot) EXPECT_EQ(scene.slots[slot]->name, expected[slot]) << "slot " << slot;
-  EXPECT_EQ(scene.slots[76], &NullObject);
+  for (int slot = 0; slot < 80; ++slot) EXPECT_EQ(scene.slots[slot]->name, expected[slot]) << "slot " << slot;
+  EXPECT_EQ(scene.slots[80], &NullObject);
 
   struct Spot {
     const char* name;
@@ -59,7 +60,9 @@ TEST_F(ConfigScreenTest, PlacesItsObjectsInOrderFontSizeHigher) {
   // The prompt text is sixteen full-width characters, 320 pixels at size 20.
   for (const Spot& s : {Spot{"back1", 0, 0}, Spot{"bgm_label", 20, 153}, Spot{"se14", 520, 178}, Spot{"esd0", 100, 228},
                         Spot{"select", 100, 53}, Spot{"select_check", 260, 40}, Spot{"c_exe", 500, 278},
-                        Spot{"backtotitle", 500, 328}, Spot{"rd2", 100, 122}}) {
+                        Spot{"backtotitle", 500, 328}, Spot{"rd2", 100, 122}, Spot{"lang_label", 20, 203},
+                        // Each language by its own name, 30 pixels apart; the mark on the one in use.
+                        Spot{"lang0", 130, 203}, Spot{"lang1", 220, 203}, Spot{"lang_check", 120, 190}}) {
     EXPECT_EQ(Object(s.name).x, s.x) << s.name;
     EXPECT_EQ(Object(s.name).y, s.y) << s.name;
   }

@@ -52,9 +52,9 @@ void ResetWorld() {
   fake::Reset();
   fake::Get().onScriptError = [](const std::string& what) { ADD_FAILURE() << what; };
   ResetAssets();
-  // The catalogues the build compiled; every test starts in the game's own language.
-  static const int catalogues = LoadCatalogues(ZELVORA_TEST_CATALOGUES);
-  EXPECT_GE(catalogues, 2) << "the build's catalogues are missing from " << ZELVORA_TEST_CATALOGUES;
+  // The catalogues the build compiled (a command line run by the test before
+  // may have loaded others); every test starts in the game's own language.
+  EXPECT_GE(LoadCatalogues(ZELVORA_TEST_CATALOGUES), 2) << "no catalogues in " << ZELVORA_TEST_CATALOGUES;
   UseLanguage(kOwnLanguage);
   TheConfig() = Config();
   TheSaveRecord() = SaveRecord();
