@@ -184,8 +184,8 @@ std::string DecideLanguage(std::string_view savedChoice, std::string_view comman
   for (std::string_view explicitChoice : {savedChoice, commandLine}) {
     if (!explicitChoice.empty() && HasLanguage(explicitChoice)) return std::string(explicitChoice);
   }
-  std::string_view first = locale.language.substr(0, locale.language.find(':'));
-  for (std::string_view variable : {first, std::string_view(locale.lcAll), std::string_view(locale.lcMessages),
+  const std::string first = locale.language.substr(0, locale.language.find(':'));
+  for (std::string_view variable : {std::string_view(first), std::string_view(locale.lcAll), std::string_view(locale.lcMessages),
                                     std::string_view(locale.lang)}) {
     if (variable.empty()) continue;
     std::string language = LanguageOfLocale(variable);

@@ -12,11 +12,13 @@
 #include <vector>
 
 #include "app/program.h"
+#include "base/language.h"
 #include "engine/readings.h"
 #include "records/progress.h"
 #include "records/replay_file.h"
 #include "records/safe_file.h"
 #include "records/save_record.h"
+#include "screens/language_switch.h"
 #include "settings/config.h"
 #include "support/player_session.h"
 #include "support/screens_helpers.h"
@@ -371,6 +373,49 @@ TEST_F(ReplayGameTest, AWatchedGameMatchesTheRecordedGameFrameByFrame) {
     ASSERT_TRUE(watched.count(frame) == 1) << "frame " << frame;
     ASSERT_TRUE(watched[frame] == state) << "the watched game went another way at frame " << frame;
   }
+}
+
+// Where text stands, and so where a click lands, follows the language: a game
+// is watched and verified in the one it was played in, whatever the player
+// has chosen since, and the player's own comes back after.
+void PlayInThenWatchAndVerifyIn(const char* played, const char* chosen) {
+  ShowLanguage(played);
+  PlayScriptedGame(GameMode::Normal);
+  ASSERT_TRUE(Active(SceneId::Ranking));
+  if (Active(SceneId::PopMsg)) testing_world::ClickAt(400, 300);
+  Replay replay;
+  ASSERT_TRUE(ReadReplayFile(ReplayPath(GameMode::Normal, 1), replay));
+  EXPECT_EQ(replay.header.language, played);
+
+  ShowLanguage(chosen);
+  ASSERT_TRUE(WatchRankingPlace(GameMode::Normal, 1));
+  EXPECT_EQ(LanguageInUse(), played);
+  for (int i = 0; i < 20000 && WatchingReplay(); ++i) testing_world::StepFrame();
+  EXPECT_TRUE(LastWatchOutcome().finished);
+  EXPECT_FALSE(LastWatchOutcome().diverged);
+  EXPECT_EQ(LanguageInUse(), chosen);
+
+  EXPECT_EQ(VerifyReplay(ReplayPath(GameMode::Normal, 1)), 0);
+}
+
+TEST_F(ReplayGameTest, AGamePlayedInEnglishIsWatchedAndVerifiedInEnglish) { PlayInThenWatchAndVerifyIn("en", "ja"); }
+TEST_F(ReplayGameTest, AGamePlayedInJapaneseIsWatchedAndVerifiedInJapanese) { PlayInThenWatchAndVerifyIn("ja", "en"); }
+
+// A sound file of a language this copy has no texts for cannot be played as it was.
+TEST_F(ReplayGameTest, AGameOfALanguageThisCopyLacksIsRefused) {
+  PlayScriptedGame(GameMode::Normal);
+  if (Active(SceneId::PopMsg)) testing_world::ClickAt(400, 300);
+  Replay replay;
+  ASSERT_TRUE(ReadReplayFile(ReplayPath(GameMode::Normal, 1), replay));
+  replay.header.language = "xx";
+  const std::vector<std::uint8_t> file = EncodeReplay(replay.header, replay.stream);
+  ASSERT_TRUE(WriteFileSafely(ReplayPath(GameMode::Normal, 1), file));
+  EXPECT_TRUE(ReplayOffered(GameMode::Normal, 1)) << "its header is sound";
+  EXPECT_FALSE(WatchRankingPlace(GameMode::Normal, 1));
+  EXPECT_FALSE(WatchingReplay());
+  EXPECT_TRUE(ReplayUnplayable(GameMode::Normal, 1));
+  EXPECT_EQ(LanguageInUse(), "ja");
+  EXPECT_EQ(VerifyReplay(ReplayPath(GameMode::Normal, 1)), 2);
 }
 
 }  // namespace

@@ -69,6 +69,13 @@ void AddManifestFiles() {
   for (const FileEntry& e : kManifestImages) {
     Size s = SizeOf(e.name);
     kit.AddImage(ReadOnlyPath(e.file), s.width, s.height);
+    // The rule pages have a copy per language, in a folder named by its code.
+    if (!e.name.starts_with("infomation")) continue;
+    const std::string file(e.file);
+    const std::size_t folder = file.rfind('/') + 1;
+    for (const std::string& code : LanguageCodes()) {
+      if (code != kOwnLanguage) kit.AddImage(ReadOnlyPath(file.substr(0, folder) + code + "/" + file.substr(folder)), 800, 600);
+    }
   }
   for (const EffectEntry& e : kManifestEffects) {
     kit.AddImage(ReadOnlyPath(e.file), e.columns * e.cellWidth, e.rows * e.cellHeight);
