@@ -87,6 +87,11 @@ const LineCase kLines[] = {
     {{"--replay"}, Answer::Misuse, "zelvora: option '--replay' needs FILE"},
     {{"--verify-replay"}, Answer::Misuse, "zelvora: option '--verify-replay' needs FILE"},
     {{"--replay", "a.zrp", "b.zrp"}, Answer::Misuse, "zelvora: unexpected argument 'b.zrp'"},
+    {{"--lang"}, Answer::Misuse, "zelvora: option '--lang' needs CODE"},
+    {{"--lang", "../en", "--help"}, Answer::Misuse,
+     "zelvora: option '--lang' needs a language code such as ja or en, not '../en'"},
+    {{"--lang=EN"}, Answer::Misuse, "zelvora: option '--lang' needs a language code such as ja or en, not 'EN'"},
+    {{"--lang", "en", "--version"}, Answer::Version},
 };
 
 TEST_F(CommandLineTest, OptionsAnswerWithoutStartingTheGameOrMakingAFolder) {
@@ -164,6 +169,17 @@ TEST_F(CommandLineTest, ReplayOptionsReadTheFileRelativeToTheWorkingFolder) {
     EXPECT_NE(run.err.find("cannot read the replay"), std::string::npos) << run.err;
     EXPECT_FALSE(fake::Get().started) << "a window opened for an unreadable replay";
   }
+}
+
+TEST_F(CommandLineTest, LangNamesTheLanguageToPlayIn) {
+  for (const auto& arguments : {std::vector<std::string_view>{"--lang", "en"}, {"--lang=en"}}) {
+    const CommandLine line = ParseCommandLine(arguments);
+    EXPECT_EQ(line.request, CommandLine::Request::Play);
+    EXPECT_EQ(line.language, "en");
+  }
+  const CommandLine watch = ParseCommandLine(std::vector<std::string_view>{"--lang", "pt_BR", "--replay", "a.zrp"});
+  EXPECT_EQ(watch.request, CommandLine::Request::WatchReplay);
+  EXPECT_EQ(watch.language, "pt_BR");
 }
 
 // An option that takes a value, as the replay options will.
