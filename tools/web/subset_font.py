@@ -9,7 +9,9 @@ only these characters:
     the .cpp and .h files under src/, escapes read as the compiler reads them
     with UTF-8 narrow strings. Comments, character literals and code outside
     literals count for nothing, and control characters are no glyphs.
-Every text the game draws is written in src/; the pictures drawn by
+  - every character of the translations in the gettext catalogues (--po):
+    the game draws most of its words from them.
+Every other text the game draws is written in src/; the pictures drawn by
 tools/assetgen carry their words as pixels, and the one code page 932 string,
 the face name in config.txt, names a font and is never drawn.
 
@@ -276,6 +278,26 @@ def collect_characters(src_dir, warn):
     return sorted(chars)
 
 
+def catalogue_characters(po_dir):
+    """The characters of every quoted string of the .po files in po_dir.
+
+    msgids are English and so ASCII; an escape's characters are ASCII too,
+    and control characters are no glyphs.
+    """
+    chars = set()
+    for name in sorted(os.listdir(po_dir)):
+        if not name.endswith(".po"):
+            continue
+        with open(os.path.join(po_dir, name), encoding="utf-8") as f:
+            for line in f:
+                line = line.strip()
+                if line.startswith("#") or '"' not in line:
+                    continue
+                quoted = line[line.index('"') + 1:line.rindex('"')]
+                chars.update(c for c in quoted if unicodedata.category(c) != "Cc")
+    return chars
+
+
 # --- Cutting the font ---------------------------------------------------------
 
 def face_count(font_path):
@@ -360,6 +382,7 @@ def main(argv=None):
     parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
     parser.add_argument("--src", default=os.path.normpath(DEFAULT_SRC),
                         help="the game's source folder (default: src/ of this repository)")
+    parser.add_argument("--po", help="a folder of gettext catalogues whose translations are drawn too")
     parser.add_argument("--font", default=DEFAULT_FONT, help=f"the full font (default: {DEFAULT_FONT})")
     parser.add_argument("--index", type=int, default=0,
                         help="the face inside a collection (default: 0, Noto Sans CJK JP)")
@@ -381,6 +404,8 @@ def main(argv=None):
 
     try:
         chars = collect_characters(args.src, lambda message: print(f"{name}: {message}", file=sys.stderr))
+        if args.po:
+            chars = sorted(set(chars) | catalogue_characters(args.po))
         data, font = subset_font(args.font, args.index, chars)
     except (SourceError, FontError) as error:
         print(f"{name}: {error}", file=sys.stderr)

@@ -17,6 +17,7 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.normpath(os.path.join(HERE, "..", "..", ".."))
 SCRIPT = os.path.join(ROOT, "tools", "web", "subset_font.py")
 REAL_SRC = os.path.join(ROOT, "src")
+REAL_PO = os.path.join(ROOT, "po")
 FULL_FONT = "/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc"
 ASCII = {chr(c) for c in range(0x20, 0x7F)}
 # The size the game sets before any text and the one its default settings keep.
@@ -30,16 +31,37 @@ def run_tool(*args, env=None):
     return subprocess.run([sys.executable, SCRIPT, *args], capture_output=True, text=True, env=env)
 
 
-def make_subset(src, folder, name="text.otf", env=None):
-    """Cuts the font from `src` into `folder`; returns (font path, listed characters, stderr)."""
+def make_subset(src, folder, name="text.otf", env=None, po=None):
+    """Cuts the font from `src` (and the catalogues in `po`) into `folder`;
+    returns (font path, listed characters, stderr)."""
     out = os.path.join(folder, name)
     listing = out + ".chars"
-    result = run_tool("--src", src, "--out", out, "--list-chars", listing, env=env)
+    result = run_tool("--src", src, *(["--po", po] if po else []), "--out", out, "--list-chars", listing, env=env)
     if result.returncode != 0:
         raise AssertionError(f"subset_font.py failed ({result.returncode}): {result.stderr}")
     with open(listing, encoding="utf-8") as f:
         listed = [line.split(" ", 1)[1] for line in f.read().split("\n") if line]
     return out, listed, result.stderr
+
+
+def catalogue_translations(po_path):
+    """The msgstr lines of a PO file, escapes read ("\\n" ends a line)."""
+    texts, current, inside = [], "", False
+    with open(po_path, encoding="utf-8") as f:
+        for line in f:
+            line = line.strip()
+            if line.startswith("msgstr "):
+                inside, current = True, ""
+            elif not line.startswith('"'):
+                if inside:
+                    texts.extend(current.split("\\n"))
+                inside = False
+                continue
+            if inside:
+                current += line[line.index('"') + 1:line.rindex('"')].replace('\\"', '"')
+    if inside:
+        texts.extend(current.split("\\n"))
+    return texts
 
 
 def cmap_characters(font):
@@ -129,7 +151,7 @@ class RealTree:
     @classmethod
     def setUpClass(cls):
         cls.folder = tempfile.TemporaryDirectory()
-        cls.path, cls.listed, _ = make_subset(REAL_SRC, cls.folder.name, "zelvora-text.otf")
+        cls.path, cls.listed, _ = make_subset(REAL_SRC, cls.folder.name, "zelvora-text.otf", po=REAL_PO)
         cls.subset = TTFont(cls.path)
         cls.full = TTFont(FULL_FONT, fontNumber=0, lazy=True)
 
@@ -230,6 +252,10 @@ class DrawsLikeTheFullFont(RealTree, unittest.TestCase):
                 for literal in subset_font.string_literals(f.read()):
                     chars, _ = subset_font.literal_characters(literal)
                     texts.add("".join(c for c in chars if unicodedata.category(c) != "Cc"))
+        # Most words are drawn from the catalogues' translations, a line at a time.
+        for name in sorted(os.listdir(REAL_PO)):
+            if name.endswith(".po"):
+                texts.update(catalogue_translations(os.path.join(REAL_PO, name)))
         texts.discard("")
         cls.texts = sorted(texts)
 
@@ -273,7 +299,7 @@ class FitsThePage(RealTree, unittest.TestCase):
     def test_the_same_sources_give_the_same_bytes(self):
         # Another hash seed reorders every set and dict keyed by strings.
         env = dict(os.environ, PYTHONHASHSEED="12345")
-        again, _, _ = make_subset(REAL_SRC, self.folder.name, "again.otf", env=env)
+        again, _, _ = make_subset(REAL_SRC, self.folder.name, "again.otf", env=env, po=REAL_PO)
         with open(self.path, "rb") as a, open(again, "rb") as b:
             self.assertEqual(a.read(), b.read())
 
