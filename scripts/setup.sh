@@ -9,6 +9,7 @@
 set -euo pipefail
 
 packages=(
+  gettext                # msgfmt, xgettext, msgcmp: the catalogues of the game's words
   build-essential cmake pkg-config
   libsdl2-dev libsdl2-mixer-dev libsdl2-ttf-dev
   libpng-dev zlib1g-dev libfontconfig-dev libfreetype-dev

@@ -349,6 +349,7 @@ start_game_and_find_window() {
   mkdir -p "$work/game/data"
   cp "$game" "$work/game/zelvora"
   [ -e "$work/game/data/resource" ] || ln -s "$(dirname "$game")/data/resource" "$work/game/data/resource"
+  [ -e "$work/game/data/lang" ] || ln -s "$(dirname "$game")/data/lang" "$work/game/data/lang"
   "$work/game/zelvora" >"$work/game.out" 2>"$work/game.err" &
   game_pid=$!
   find_window
@@ -441,6 +442,27 @@ sys.stdout.buffer.write(out)' >"$3" || fail "no screenshot of the title"
     click 590 352
     [ ! -e "$work/game/data/save/save0.dat" ] || fail "an abandoned game wrote the save file"
     kill -0 "$game_pid" 2>/dev/null || fail "the game ended during the clicks"
+    press_escape
+    finish_with 0
+    ;;
+  english)
+    # A desktop in English: the game speaks English without being asked. The
+    # first rule page on screen is the generator's English picture, pixel for
+    # pixel above its buttons, and not the Japanese one.
+    pages="$(dirname "$game")/data/resource/gra/back"
+    [ -f "$pages/en/read1.png" ] || fail "no English rule page was generated"
+    start_xvfb
+    write_window_settings
+    export LANG=en_US.UTF-8 LC_ALL= LC_MESSAGES= LANGUAGE=
+    start_game_and_find_window
+    wait_for_title
+    click 60 68                  # NORMAL-MODE
+    wait_until_still "on the first rule page"
+    english=$(xwd -id "$window" -silent | python3 "$(dirname "${BASH_SOURCE[0]}")/screen_matches_picture.py" "$pages/en/read1.png" 0 0 600 440)
+    japanese=$(xwd -id "$window" -silent | python3 "$(dirname "${BASH_SOURCE[0]}")/screen_matches_picture.py" "$pages/read1.png" 0 0 600 440)
+    python3 -c "import sys; sys.exit(not (float('$english') < 0.01 and float('$japanese') > 0.02))" ||
+      fail "the rule page shown is not the English one (differs from it: $english, from the Japanese: $japanese)"
+    [ ! -e "$work/game/data/language.txt" ] || fail "the locale's language was stored as a choice"
     press_escape
     finish_with 0
     ;;
