@@ -6,7 +6,9 @@
 # cpack -G DEB makes zelvora_VERSION_ARCH.deb from the built game, its
 # dependencies computed from the program's libraries plus fonts-noto-cjk;
 # apt-get installs it on this machine; dpkg -L lists the program, its data,
-# the desktop entry, the icons and the metadata; the installed zelvora
+# the desktop entry, the icons, the metadata, every compiled catalogue and
+# every language's rule pages; the desktop entry and the metadata carry their
+# Japanese texts; the installed zelvora
 # answers --version and names the installed data and the per-user folder in
 # --help; apt-get remove takes every file of it away again.
 #
@@ -19,7 +21,7 @@ app_id=$2
 version=$3
 
 [ "$(id -u)" -eq 0 ] || { echo "SKIP: installing a package needs root"; exit 77; }
-for tool in cpack apt-get dpkg dpkg-deb dpkg-shlibdeps; do
+for tool in cpack apt-get dpkg dpkg-deb dpkg-shlibdeps python3; do
   command -v "$tool" >/dev/null || { echo "FAIL: $tool is missing (scripts/setup.sh installs it)" >&2; exit 1; }
 done
 
@@ -59,10 +61,27 @@ listed=$(dpkg -L zelvora)
 expected=(/usr/bin/zelvora /usr/share/zelvora/config.txt /usr/share/zelvora/resource/gra/etc/icon.png
   "/usr/share/applications/$app_id.desktop" "/usr/share/metainfo/$app_id.metainfo.xml")
 for size in 32 48 64 128 256; do expected+=("/usr/share/icons/hicolor/${size}x${size}/apps/$app_id.png"); done
+# Every catalogue the build compiled, and the rule pages in each language:
+# the Japanese ones where the game has always read them, the others in a
+# folder named by the language's code.
+catalogues=("$build"/data/lang/*.mo)
+[ -f "${catalogues[0]}" ] || fail "the build compiled no catalogues into $build/data/lang"
+for mo in "${catalogues[@]}"; do
+  code=$(basename "$mo" .mo)
+  expected+=("/usr/share/zelvora/lang/$code.mo")
+  pages=/usr/share/zelvora/resource/gra/back
+  [ "$code" = ja ] || pages+="/$code"
+  for page in read1 read2 read3 hardread endlessread; do expected+=("$pages/$page.png"); done
+done
 for file in "${expected[@]}"; do
   grep -qxF "$file" <<<"$listed" || fail "dpkg -L zelvora does not list $file"
   [ -f "$file" ] || fail "$file is listed but not installed"
 done
+for mo in "${catalogues[@]}"; do
+  cmp -s "$mo" "/usr/share/zelvora/lang/$(basename "$mo")" || fail "the installed $(basename "$mo") is not the build's"
+done
+python3 "$(dirname "$0")/japanese_test.py" "/usr/share/applications/$app_id.desktop" \
+  "/usr/share/metainfo/$app_id.metainfo.xml" || fail "the installed desktop entry or metadata lacks Japanese"
 
 [ "$(command -v zelvora)" = /usr/bin/zelvora ] || fail "zelvora on the PATH is $(command -v zelvora), not the package's"
 answer=$(zelvora --version) || fail "zelvora --version ended with $?"

@@ -3,6 +3,7 @@
 #include <png.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -12,6 +13,15 @@ namespace assetgen_test {
 
 std::filesystem::path GeneratedData() { return ZELVORA_GENERATED_DATA; }
 std::filesystem::path GeneratedPackage() { return ZELVORA_GENERATED_PACKAGE; }
+std::filesystem::path GeneratedCatalogues() { return GeneratedData() / "lang"; }
+
+std::vector<std::string> CatalogueCodes() {
+  std::vector<std::string> codes;
+  for (const auto& entry : std::filesystem::directory_iterator(GeneratedCatalogues()))
+    if (entry.path().extension() == ".mo") codes.push_back(entry.path().stem().string());
+  std::sort(codes.begin(), codes.end());
+  return codes;
+}
 
 Picture ReadPng(const std::filesystem::path& path) {
   png_image image;
@@ -70,10 +80,19 @@ TempDir::~TempDir() {
   if (!path_.empty()) std::filesystem::remove_all(path_, ignored);
 }
 
-int RunGenerator(const std::filesystem::path& dataDir, const std::string& extra) {
-  const std::string command =
-      std::string("'") + ZELVORA_ASSETGEN + "' '" + dataDir.string() + "' " + extra + " > /dev/null";
-  return std::system(command.c_str());
+int RunGenerator(const std::filesystem::path& dataDir, const std::string& extra,
+                 const std::filesystem::path& catalogues, std::string* errors) {
+  const TempDir log;
+  const std::filesystem::path errorFile = log.Path() / "stderr";
+  std::string command = std::string("'") + ZELVORA_ASSETGEN + "' '" + dataDir.string() + "' --lang '" +
+                        catalogues.string() + "' " + extra + " > /dev/null";
+  if (errors) command += " 2> '" + errorFile.string() + "'";
+  const int status = std::system(command.c_str());
+  if (errors) {
+    const std::vector<uint8_t> bytes = ReadBytes(errorFile);
+    *errors = std::string(bytes.begin(), bytes.end());
+  }
+  return status;
 }
 
 }  // namespace assetgen_test

@@ -43,7 +43,14 @@ class TempDir {
   std::filesystem::path path_;
 };
 
-// Runs the generator into `dataDir` with extra arguments; its exit status.
-int RunGenerator(const std::filesystem::path& dataDir, const std::string& extra = "");
+// The catalogues the build compiled (ZELVORA_DATA_DIR/lang), one <code>.mo each.
+std::filesystem::path GeneratedCatalogues();
+// Their language codes, sorted.
+std::vector<std::string> CatalogueCodes();
+
+// Runs the generator into `dataDir` with the catalogues of `catalogues` and
+// extra arguments; its exit status. Its error output goes to `errors` when given.
+int RunGenerator(const std::filesystem::path& dataDir, const std::string& extra = "",
+                 const std::filesystem::path& catalogues = GeneratedCatalogues(), std::string* errors = nullptr);
 
 }  // namespace assetgen_test

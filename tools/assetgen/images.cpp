@@ -1,5 +1,6 @@
 #include "images.h"
 
+#include "base/language.h"
 #include "pieces.h"
 
 namespace assetgen {
@@ -8,7 +9,8 @@ namespace {
 constexpr int K(PieceKind k) { return int(k); }
 
 // Every picture, in the order the game registers them, then the effect strips
-// and the two pictures the program opens by itself.
+// and the two pictures the program opens by itself. The rule pages, which
+// the game also registers among them, are in kPages.
 constexpr ImageJob kImages[] = {
     {"resource/gra/star.png", 64, 64, DrawPieceImage<K(PieceKind::Star)>},
     {"resource/gra/bom.png", 64, 64, DrawPieceImage<K(PieceKind::Bomb)>},
@@ -44,11 +46,6 @@ constexpr ImageJob kImages[] = {
     {"resource/gra/title/title4.png", 800, 600, DrawTitleArt<4>},
     {"resource/gra/back/gameback1.png", 800, 600, DrawGameBack1},
     {"resource/gra/back/gameback2.png", 800, 600, DrawGameBack2},
-    {"resource/gra/back/read1.png", 800, 600, DrawRead1},
-    {"resource/gra/back/read2.png", 800, 600, DrawRead2},
-    {"resource/gra/back/read3.png", 800, 600, DrawRead3},
-    {"resource/gra/back/endlessread.png", 800, 600, DrawEndlessRead},
-    {"resource/gra/back/hardread.png", 800, 600, DrawHardRead},
     {"resource/gra/back/fever.png", 800, 600, DrawFeverOverlay},
     {"resource/gra/back/black_back.png", 800, 600, DrawBlackBack},
     {"resource/gra/back/pop_back.png", 500, 84, DrawPopBack},
@@ -78,6 +75,14 @@ constexpr ImageJob kImages[] = {
     {"resource/gra/etc/icon.png", 64, 64, DrawIcon},
 };
 
+constexpr ImageJob kPages[] = {
+    {"resource/gra/back/read1.png", 800, 600, DrawRead1},
+    {"resource/gra/back/read2.png", 800, 600, DrawRead2},
+    {"resource/gra/back/read3.png", 800, 600, DrawRead3},
+    {"resource/gra/back/endlessread.png", 800, 600, DrawEndlessRead},
+    {"resource/gra/back/hardread.png", 800, 600, DrawHardRead},
+};
+
 // The window's icon drawn again at each size, so every one is sharp.
 constexpr ImageJob kPackageImages[] = {
     {"icons/32x32.png", 32, 32, DrawIcon},     {"icons/48x48.png", 48, 48, DrawIcon},
@@ -89,5 +94,12 @@ constexpr ImageJob kPackageImages[] = {
 
 std::span<const ImageJob> ImageJobs() { return kImages; }
 std::span<const ImageJob> PackageImageJobs() { return kPackageImages; }
+std::span<const ImageJob> PageJobs() { return kPages; }
+
+std::string PagePath(std::string_view path, std::string_view language) {
+  if (language == kOwnLanguage) return std::string(path);
+  const size_t slash = path.rfind('/') + 1;
+  return std::string(path.substr(0, slash)).append(language).append("/").append(path.substr(slash));
+}
 
 }  // namespace assetgen

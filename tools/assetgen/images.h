@@ -1,6 +1,8 @@
 #pragma once
 
 #include <span>
+#include <string>
+#include <string_view>
 
 #include "canvas.h"
 
@@ -16,6 +18,14 @@ struct ImageJob {
 };
 
 std::span<const ImageJob> ImageJobs();
+// The rule pages, drawn once for every catalogue with that language in use
+// (base/language.h's Tr). Their paths are the Japanese pages'; PagePath
+// gives another language's.
+std::span<const ImageJob> PageJobs();
+// Where a page of `language` goes: the Japanese ones where the game has always
+// read them, every other language's in a folder named by its code beside them
+// ("resource/gra/back/en/read1.png").
+std::string PagePath(std::string_view path, std::string_view language);
 // The game's icon at the sizes the desktop's icon theme takes, for installing;
 // paths under the package folder.
 std::span<const ImageJob> PackageImageJobs();

@@ -1,9 +1,23 @@
 // The mode pages a new player reads before a game. The area x 600…780,
 // y 450…590 stays free: the page's buttons are drawn there.
+//
+// Every text comes from the catalogue of the language in use, so each
+// language gets the same pages with its own words. A block of lines is one
+// msgid whose translation breaks its lines with "\n", each language where
+// it reads best. Every line must stay inside the room its place on the page
+// gives it; one that does not stops the generator with the language, the
+// msgid and the overflow, so no page ships with words clipped or running
+// over a panel's edge.
+#include <algorithm>
+#include <cmath>
 #include <initializer_list>
+#include <stdexcept>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "art.h"
+#include "base/language.h"
 #include "images.h"
 #include "palette.h"
 #include "pieces.h"
@@ -12,6 +26,81 @@ namespace assetgen {
 namespace {
 
 constexpr float kLineGap = 25;
+// How close words may come to a panel's border.
+constexpr float kInset = 8;
+
+Box Inside(Box box, float inset) { return {box.x0 + inset, box.y0 + inset, box.x1 - inset, box.y1 - inset}; }
+
+std::string Escaped(std::string_view text) {
+  std::string out;
+  for (char ch : text) out += ch == '\n' ? std::string("\\n") : std::string(1, ch);
+  return out;
+}
+
+// Throws when the ink of a line left its room, naming the edge it crossed.
+void CheckRoom(std::string_view msgid, std::string_view line, int number, int count, Box ink, Box room) {
+  struct Edge {
+    float over;
+    const char* name;
+  };
+  for (const Edge edge : {Edge{room.x0 - ink.x0, "left"}, Edge{ink.x1 - room.x1, "right"},
+                          Edge{room.y0 - ink.y0, "top"}, Edge{ink.y1 - room.y1, "bottom"}}) {
+    if (edge.over <= 0) continue;
+    std::string where = count > 1 ? "line " + std::to_string(number) + " of " + std::to_string(count) + " " : "";
+    throw std::runtime_error("language \"" + std::string(LanguageInUse()) + "\", msgid \"" + Escaped(msgid) +
+                             "\": " + where + "\"" + std::string(line) + "\" runs " +
+                             std::to_string(int(std::ceil(edge.over))) + " px past the " + edge.name +
+                             " edge of its room on the page");
+  }
+}
+
+// The words of msgid in one line: a line break has no place here.
+std::string OneLine(std::string_view msgid, std::string_view words) {
+  if (words.find('\n') != std::string_view::npos)
+    throw std::runtime_error("language \"" + std::string(LanguageInUse()) + "\", msgid \"" + Escaped(msgid) +
+                             "\": its place on the page takes one line, the translation breaks it");
+  return std::string(words);
+}
+
+std::vector<std::string> Lines(std::string_view words) {
+  std::vector<std::string> lines;
+  for (size_t start = 0;;) {
+    const size_t end = words.find('\n', start);
+    lines.emplace_back(words.substr(start, end - start));
+    if (end == std::string_view::npos) return lines;
+    start = end + 1;
+  }
+}
+
+// Draws one line of words (msgid's in the language in use) and checks its
+// room. Returns the pen advance; `ink` receives where the words landed.
+float DrawLine(Canvas& c, std::string_view msgid, std::string_view words, Vec2 at, const TextStyle& style,
+               Align align, Box room, Box* ink = nullptr) {
+  const std::string line = OneLine(msgid, words);
+  Box landed{};
+  const float advance = DrawText(c, at, line, style, align, &landed);
+  CheckRoom(msgid, line, 1, 1, landed, room);
+  if (ink) *ink = landed;
+  return advance;
+}
+
+float DrawLine(Canvas& c, std::string_view msgid, Vec2 at, const TextStyle& style, Align align, Box room,
+               Box* ink = nullptr) {
+  return DrawLine(c, msgid, Tr(msgid), at, style, align, room, ink);
+}
+
+// Draws the lines of msgid's block, the first with its baseline at y and each
+// next one `gap` lower, and checks every line's room.
+void DrawBlock(Canvas& c, std::string_view msgid, float x, float y, float gap, const TextStyle& style, Box room,
+               void (*mark)(Canvas&, Vec2, Color) = nullptr, Color markColor = {}) {
+  const std::vector<std::string> lines = Lines(Tr(msgid));
+  for (size_t i = 0; i < lines.size(); ++i, y += gap) {
+    if (mark) mark(c, {x - 12, y}, markColor);
+    Box ink{};
+    DrawText(c, {x, y}, lines[i], style, Align::Left, &ink);
+    CheckRoom(msgid, lines[i], int(i + 1), int(lines.size()), ink, room);
+  }
+}
 
 void PageBackground(Canvas& c, Color accent) {
   art::Sky(c, Hex(0x080c22), Hex(0x121a48), Hex(0x1c1240));
@@ -19,13 +108,28 @@ void PageBackground(Canvas& c, Color accent) {
   art::Bokeh(c, 6, 8, accent);
 }
 
-void Header(Canvas& c, const char* mode, Color accent, const char* pageLabel) {
-  art::Panel(c, {16, 10, 784, 66}, 14, accent, 0.85f);
+// Translators: the page number on the pages of NORMAL mode, "1 / 3" for the first of three.
+constexpr std::string_view kPageOfThree = Msg("%d / 3");
+
+// The mode's name, "how to play" and, on NORMAL's pages, the page number
+// (page 0 for none).
+void Header(Canvas& c, std::string_view mode, Color accent, int page) {
+  const Box panel{16, 10, 784, 66};
+  art::Panel(c, panel, 14, accent, 0.85f);
+  const Box room = Inside(panel, kInset);
   TextStyle title = art::Heading(30);
   title.bottom = Mix(palette::kWhite, accent, 0.6f);
-  const float end = 36 + DrawText(c, {36, 50}, mode, title);
-  DrawText(c, {end + 18, 48}, "あそびかた", art::Heading(20));
-  if (pageLabel) DrawText(c, {760, 48}, pageLabel, art::Heading(20), Align::Right);
+  const float end = 36 + DrawLine(c, mode, {36, 50}, title, Align::Left, room);
+  const std::string_view howTo = Msg("How to play");
+  Box subtitle{};
+  DrawLine(c, howTo, {end + 18, 48}, art::Heading(20), Align::Left, room, &subtitle);
+  if (page > 0) {
+    const Text label = TrNumber(kPageOfThree, page);
+    Box number{};
+    DrawLine(c, kPageOfThree, label.View(), {760, 48}, art::Heading(20), Align::Right, room, &number);
+    // The subtitle keeps clear of the page number.
+    CheckRoom(howTo, Tr(howTo), 1, 1, subtitle, {room.x0, room.y0, number.x0 - 16, room.y1});
+  }
 }
 
 void Bullet(Canvas& c, Vec2 at, Color accent) {
@@ -36,18 +140,13 @@ void Bullet(Canvas& c, Vec2 at, Color accent) {
 }
 
 // A panel with a heading and bullet lines starting at textX.
-void Section(Canvas& c, Box box, Color accent, const char* title, float textX,
-             std::initializer_list<const char*> lines) {
+void Section(Canvas& c, Box box, Color accent, std::string_view title, float textX, std::string_view block) {
   art::Panel(c, box, 12, WithAlpha(accent, 0.9f), 0.72f);
+  const Box room{textX - 4, box.y0 + kInset, box.x1 - kInset, box.y1 - kInset};
   TextStyle heading = art::Heading(21);
   heading.bottom = Mix(palette::kWhite, accent, 0.5f);
-  DrawText(c, {textX, box.y0 + 32}, title, heading);
-  float y = box.y0 + 32 + 30;
-  for (const char* line : lines) {
-    Bullet(c, {textX + 6, y}, accent);
-    DrawText(c, {textX + 18, y}, line, art::Body(17));
-    y += kLineGap;
-  }
+  DrawLine(c, title, {textX, box.y0 + 32}, heading, Align::Left, room);
+  DrawBlock(c, block, textX + 18, box.y0 + 32 + 30, kLineGap, art::Body(17), room, Bullet, accent);
 }
 
 // A piece with one of the game's markers over it, as the player sees it.
@@ -64,11 +163,16 @@ void Paste(Canvas& c, void (*draw)(Canvas&), int w, int h, int x, int y) {
   c.Draw(part, x, y);
 }
 
-void Caption(Canvas& c, Vec2 at, const char* text, Color color = palette::kCream) {
+void Caption(Canvas& c, Vec2 at, std::string_view msgid, Box room, Color color = palette::kCream) {
   TextStyle s = art::Heading(14);
   s.top = s.bottom = color;
   s.outline = 2;
-  DrawText(c, at, text, s, Align::Center);
+  DrawLine(c, msgid, at, s, Align::Center, room);
+}
+
+// The room of a caption under a picture in the column left of a section's text.
+Box LeftColumn(Box section, float textX) {
+  return {section.x0 + kInset, section.y0 + kInset, textX - 2 * kInset, section.y1 - kInset / 2};
 }
 
 }  // namespace
@@ -76,54 +180,57 @@ void Caption(Canvas& c, Vec2 at, const char* text, Color color = palette::kCream
 void DrawRead1(Canvas& c) {
   const Color accent = palette::kCyan;
   PageBackground(c, accent);
-  Header(c, "NORMAL MODE", accent, "1 / 3");
+  Header(c, Msg("NORMAL MODE"), accent, 1);
 
-  Section(c, {16, 80, 784, 240}, accent, "ねらう ― ロックオン", 210,
-          {"マウスでカーソルを動かし、ピースに近づけると自動でロックオン。",
-           "青いマーカーが付いたピースが、いまねらっているピースです。",
-           "左クリックで撃つ！ ふつうは 3発 当てるとこわれます。",
-           "左右の発射台からピースが次々に飛び出します。制限時間は 120秒。"});
+  const Box aim{16, 80, 784, 240};
+  Section(c, aim, accent, Msg("Aim and lock on"), 210,
+          Msg("Move the cursor with the mouse: bring it near a piece to lock on.\n"
+              "The piece with the blue marker is the one you are aiming at.\n"
+              "Left-click to shoot! Most pieces break after 3 hits.\n"
+              "Pieces fly out of the launchers left and right. Time limit: 120 s."));
   PieceWithMarker(c, PieceKind::Blue, {56, 112}, 1.5f, DrawLockOn);
   Paste(c, DrawCursor, 32, 32, 150, 180);
-  Caption(c, {104, 228}, "ロックオン", accent);
+  Caption(c, {104, 228}, Msg("Lock-on"), LeftColumn(aim, 210), accent);
 
-  Section(c, {16, 252, 784, 412}, palette::kDanger, "ヘッドショット", 210,
-          {"カーソルをピースの顔（頭）に重ねると、マーカーが赤に変わります。",
-           "その状態で撃てばヘッドショット！ どのピースも 1発 でこわせます。",
-           "ヘッドショットで続けてこわすと、得点が ×2、×3 … と倍増！",
-           "ふつうの撃ち方でこわすと、倍率は ×1 にもどります。"});
+  const Box head{16, 252, 784, 412};
+  Section(c, head, palette::kDanger, Msg("Headshots"), 210,
+          Msg("Put the cursor on a piece's face (its head): the marker turns red.\n"
+              "Shoot now for a headshot! It breaks any piece in 1 hit.\n"
+              "Headshots in a row multiply your points: ×2, ×3 … and more!\n"
+              "Break one with an ordinary shot and the multiplier drops to ×1."));
   PieceWithMarker(c, PieceKind::Red, {56, 284}, 1.5f, DrawHeadshotMarker);
-  Caption(c, {104, 400}, "顔をねらう！", Hex(0xff8090));
+  Caption(c, {104, 400}, Msg("Aim for the face!"), LeftColumn(head, 210), Hex(0xff8090));
 
-  Section(c, {16, 424, 590, 588}, palette::kMint, "操作のまとめ", 40,
-          {"マウス移動 …… ねらう（ロックオン）",
-           "左クリック …… 撃つ",
-           "右クリック …… ボム（くわしくは次のページ）",
-           "スペースキー …… 一時停止"});
+  Section(c, {16, 424, 590, 588}, palette::kMint, Msg("Controls"), 40,
+          Msg("Move the mouse – aim (lock on)\n"
+              "Left-click – shoot\n"
+              "Right-click – bomb (more on the next page)\n"
+              "Space key – pause"));
 }
 
 void DrawRead2(Canvas& c) {
   const Color accent = palette::kCyan;
   PageBackground(c, accent);
-  Header(c, "NORMAL MODE", accent, "2 / 3");
+  Header(c, Msg("NORMAL MODE"), accent, 2);
 
-  Section(c, {16, 80, 784, 240}, palette::kGold, "CHAIN と得点", 210,
-          {"ピースを続けてこわすと CHAIN がつながります。",
-           "こわしたときの得点 ＝ CHAIN数 × 100点。つなぐほど高得点！",
-           "ヘッドショットの連続回数が倍率になります（右上の × の数字）。",
-           "例: 5 CHAIN目をヘッドショット2連続でこわすと 5×100×2 ＝ 1000点"});
+  const Box chain{16, 80, 784, 240};
+  Section(c, chain, palette::kGold, Msg("CHAIN and points"), 210,
+          Msg("Break pieces one after another to build up a CHAIN.\n"
+              "Each break scores CHAIN count × 100. Longer CHAINs, bigger scores!\n"
+              "Headshots in a row set the multiplier (the × number, top right).\n"
+              "E.g. CHAIN 5 on a 2nd headshot in a row: 5×100×2 = 1000 points"));
   Paste(c, DrawDigit<1>, 32, 48, 50, 118);
   Paste(c, DrawDigit<2>, 32, 48, 82, 118);
   Paste(c, DrawChainLabel, 48, 24, 116, 136);
   Paste(c, DrawKake, 24, 20, 62, 176);
   Paste(c, DrawDigit<3>, 32, 48, 88, 166);
-  Caption(c, {104, 230}, "画面右上に表示", palette::kGold);
+  Caption(c, {104, 230}, Msg("Shown at top right"), LeftColumn(chain, 210), palette::kGold);
 
-  Section(c, {16, 252, 784, 412}, palette::kDanger, "ライフ", 210,
-          {"ピースを画面の下に落とすと、ライフ（ハート）が 1つ 減ります。",
-           "ライフが 0 のときに落とすと CHAIN が途切れ、500点 減点！",
-           "ライフは 3つ でスタート。画面左上のハートの数がライフです。",
-           "アイテムは落としてもライフは減りません（次のページ）。"});
+  Section(c, {16, 252, 784, 412}, palette::kDanger, Msg("Lives"), 210,
+          Msg("Let a piece fall off the bottom and you lose 1 life (a heart).\n"
+              "Drop one with 0 lives left and your CHAIN breaks: −500 points!\n"
+              "You start with 3 lives: the hearts at the top left of the screen.\n"
+              "Dropping an item never costs a life (see the next page)."));
   for (int i = 0; i < 3; ++i) Paste(c, DrawLifeIcon, 28, 28, 46 + 30 * i, 290);
   DrawPiece(Pen(c, {70, 326}, 0.8f), PieceKind::Green);
   {
@@ -134,76 +241,85 @@ void DrawRead2(Canvas& c) {
              palette::kDanger);
   }
 
-  Section(c, {16, 424, 590, 588}, palette::kMagenta, "ボム", 120,
-          {"右クリックでボム！ 画面上のすべてのピースに",
-           "1発ずつ当たります。アイテムも取れます。",
-           "最初は 3個。ボムアイテムで増やせます。",
-           "ピースが増えすぎてピンチのときに使おう。"});
+  Section(c, {16, 424, 590, 588}, palette::kMagenta, Msg("Bomb"), 120,
+          Msg("Right-click for a bomb! It hits every piece\n"
+              "on the screen once, and picks up items too.\n"
+              "You start with 3. Bomb items give you more.\n"
+              "Use one when too many pieces put you in a pinch."));
   DrawPiece(Pen(c, {30, 476}, 1.1f), PieceKind::Bomb);
 }
 
 void DrawRead3(Canvas& c) {
   const Color accent = palette::kCyan;
   PageBackground(c, accent);
-  Header(c, "NORMAL MODE", accent, "3 / 3");
+  Header(c, Msg("NORMAL MODE"), accent, 3);
 
   struct ItemRow {
     PieceKind kind;
-    const char* name;
-    const char* line1;
-    const char* line2;
+    std::string_view name;
+    std::string_view lines;  // one line, or two
   };
   static constexpr ItemRow kRows[] = {
-      {PieceKind::Star, "スター", "FEVER 開始！ 5秒間、どのピースも 1発 でこわせます。",
-       "FEVER 中に取ると +10秒 と FEVER BONUS！ 音楽も変わります。"},
-      {PieceKind::Bomb, "ボム", "ボムが 1個 増えます（右クリックで使用）。", nullptr},
-      {PieceKind::Lock, "ロック", "3秒間、画面全体がこおりつきます。",
-       "ピースは動かず、落ちず、新しく飛び出してもきません。"},
-      {PieceKind::Heart, "ハート", "ライフが 1つ 増えます。",
-       "ライフが上限（NORMAL は 5）のときはボーナス 500点。"},
-      {PieceKind::Skull, "ドクロ", "3発 でこわせる危険なピース。こわすと 1000点！",
-       "落とすと 5000点 減点、さらにライフも 1つ 減ります。"},
+      {PieceKind::Star, Msg("Star"),
+       Msg("FEVER starts! For 5 seconds, any piece breaks in 1 hit.\n"
+           "Take one during FEVER: +10 s, a FEVER BONUS and new music!")},
+      {PieceKind::Bomb, Msg("Bomb"), Msg("You get 1 more bomb (right-click to use it).")},
+      {PieceKind::Lock, Msg("Lock"),
+       Msg("The whole screen freezes for 3 seconds.\n"
+           "Pieces stop moving and falling, and no new ones fly out.")},
+      {PieceKind::Heart, Msg("Heart"),
+       Msg("You gain 1 life.\n"
+           "At the limit (5 in NORMAL) you get a 500-point bonus instead.")},
+      {PieceKind::Skull, Msg("Skull"),
+       Msg("A dangerous piece that takes 3 hits. Break it for 1000 points!\n"
+           "Let it fall and you lose 5000 points, and 1 life as well.")},
   };
   float y = 78;
   for (const ItemRow& row : kRows) {
-    art::Panel(c, {16, y, 784, y + 70}, 12, WithAlpha(palette::kGold, 0.8f), 0.72f);
+    const Box panel{16, y, 784, y + 70};
+    art::Panel(c, panel, 12, WithAlpha(palette::kGold, 0.8f), 0.72f);
     DrawPiece(Pen(c, {30, y + 7}, 56 / 64.0f), row.kind);
     TextStyle name = art::Heading(20);
     name.bottom = palette::kGold;
-    DrawText(c, {100, y + 31}, row.name, name);
-    DrawText(c, {190, row.line2 ? y + 29 : y + 42}, row.line1, art::Body(17));
-    if (row.line2) DrawText(c, {190, y + 55}, row.line2, art::Body(17));
+    DrawLine(c, row.name, {100, y + 31}, name, Align::Left, {92, y + 4, 190 - kInset, y + 66});
+    // One line sits in the middle of the row; two share it.
+    const int count = int(Lines(Tr(row.lines)).size());
+    DrawBlock(c, row.lines, 190, y + 42 - 13 * float(count - 1), 26, art::Body(17),
+              {190 - 4, y + 4, 784 - kInset, y + 66});
     y += 74;
   }
-  Section(c, {16, 452, 590, 588}, palette::kMint, "アイテムのルール", 40,
-          {"アイテムは撃つと手に入ります（1発でOK）。",
-           "スター・ボムは落としても 500点、ロック・ハートは 100点。",
-           "ボムで画面上のアイテムをまとめて取ることもできます。"});
+  Section(c, {16, 452, 590, 588}, palette::kMint, Msg("Item rules"), 40,
+          Msg("Shoot an item to collect it (1 hit is enough).\n"
+              "Items you drop still score: star or bomb 500, lock or heart 100.\n"
+              "A bomb also picks up every item on the screen at once."));
 }
 
 void DrawHardRead(Canvas& c) {
   const Color accent = Hex(0xff5060);
   PageBackground(c, accent);
-  Header(c, "HARD MODE", accent, nullptr);
+  Header(c, Msg("HARD MODE"), accent, 0);
 
-  Section(c, {16, 80, 784, 300}, accent, "NORMAL とのちがい", 40,
-          {"制限時間は 120秒。基本のルールは NORMAL と同じです。",
-           "得点が 1.5倍！ 1 CHAIN あたり 150点。減点も 1.5倍 になります。",
-           "ロックオンの範囲がせまくなります。ピースをしっかりねらおう。",
-           "ピースの出現が速く、時間がたつほど さらに激しくなります。",
-           "ハートで増やせるライフの上限は 7（NORMAL は 5）。",
-           "ヘッドショットで一気に高得点をねらおう！"});
+  Section(c, {16, 80, 784, 300}, accent, Msg("How it differs from NORMAL"), 40,
+          Msg("The time limit is 120 seconds. The basic rules are the same as in NORMAL.\n"
+              "Points ×1.5! 150 points per CHAIN. Penalties are ×1.5 as well.\n"
+              "The lock-on range is narrower, so aim at each piece with care.\n"
+              "Pieces come faster, and the pace keeps rising as time goes on.\n"
+              "Hearts can raise your lives up to 7 (5 in NORMAL).\n"
+              "Go for headshots to rack up big scores fast!"));
 
-  art::Panel(c, {16, 312, 590, 588}, 12, WithAlpha(accent, 0.9f), 0.72f);
-  DrawText(c, {40, 344}, "ロックオンの範囲", art::Heading(21));
+  const Box lower{16, 312, 590, 588};
+  art::Panel(c, lower, 12, WithAlpha(accent, 0.9f), 0.72f);
+  DrawLine(c, Msg("Lock-on range"), {40, 344}, art::Heading(21), Align::Left, Inside(lower, kInset));
   const Pen pen(c);
   struct Range {
     float x;
     float grow, below;
-    const char* label;
+    std::string_view label;
+    float roomX0, roomX1;  // the caption's share of the panel
   };
   // Lock-on reach around a piece: wider in NORMAL, tighter in HARD.
-  for (const Range r : {Range{70, 64, 96, "NORMAL"}, Range{350, 32, 64, "HARD"}}) {
+  for (const Range r : {Range{70, 64, 96, Msg("NORMAL"), lower.x0 + kInset, 330},
+                        Range{350, 32, 64, Msg("HARD"), 330, lower.x1 - kInset}}) {
     const float s = 0.85f;
     const Vec2 piece{r.x + 90, 416};
     const Box reach{piece.x - r.grow * s, piece.y - r.grow * s, piece.x + (64 + r.grow) * s,
@@ -219,25 +335,28 @@ void DrawHardRead(Canvas& c) {
              [&](Vec2 p) { return std::max({reach.x0 - p.x, p.x - reach.x1, reach.y0 - p.y, p.y - reach.y1}); },
              WithAlpha(r.x < 200 ? palette::kCyan : accent, 0.12f));
     DrawPiece(Pen(c, piece, s), r.x < 200 ? PieceKind::Blue : PieceKind::Red);
-    Caption(c, {piece.x + 27, 578}, r.label, r.x < 200 ? palette::kCyan : Hex(0xff9aa4));
+    Caption(c, {piece.x + 27, 578}, r.label, {r.roomX0, reach.y1 + 4, r.roomX1, lower.y1 - kInset / 2},
+            r.x < 200 ? palette::kCyan : Hex(0xff9aa4));
   }
 }
 
 void DrawEndlessRead(Canvas& c) {
   const Color accent = palette::kMagenta;
   PageBackground(c, accent);
-  Header(c, "ENDLESS MODE", accent, nullptr);
+  Header(c, Msg("ENDLESS MODE"), accent, 0);
 
-  Section(c, {16, 80, 784, 300}, accent, "時間制限なしのサバイバル", 40,
-          {"時計は止まったまま。ライフが続くかぎり遊べます。",
-           "ライフが 0 になるか、CHAIN が 10000 に届くとゲーム終了。",
-           "CHAIN が伸びるほど、ピースの出現が激しくなります。",
-           "ピースは発射台からランダムに飛び出します。",
-           "ロックオンの範囲は HARD と同じくせまめ。得点は 1 CHAIN 100点。",
-           "ハートで増やせるライフの上限は 7。ハートを逃さずに！"});
+  Section(c, {16, 80, 784, 300}, accent, Msg("Survival with no time limit"), 40,
+          Msg("The clock stands still: play for as long as your lives last.\n"
+              "The game ends when your lives reach 0 or your CHAIN reaches 10000.\n"
+              "The longer your CHAIN grows, the faster the pieces come.\n"
+              "Pieces fly out of the launchers at random.\n"
+              "The lock-on range is narrow, as in HARD. Each CHAIN is worth 100 points.\n"
+              "Hearts can raise your lives up to 7. Don't let them get away!"));
 
-  art::Panel(c, {16, 312, 590, 588}, 12, WithAlpha(accent, 0.9f), 0.72f);
-  DrawText(c, {40, 344}, "ライフを守って、どこまでも", art::Heading(21));
+  const Box lower{16, 312, 590, 588};
+  art::Panel(c, lower, 12, WithAlpha(accent, 0.9f), 0.72f);
+  DrawLine(c, Msg("Guard your lives and keep going"), {40, 344}, art::Heading(21), Align::Left,
+           Inside(lower, kInset));
   const Pen pen(c);
   // An infinity sign: two rings joined.
   auto infinity = [](Vec2 p) {

@@ -261,15 +261,21 @@ float MeasureText(const std::string& utf8, Weight weight, float pixelSize) {
 }
 
 float DrawText(Canvas& canvas, Vec2 at, const std::string& utf8, const TextStyle& style,
-               Align align) {
+               Align align, Box* ink) {
   const float pad = style.outline + style.shadowBlur * 2 +
                     std::max(std::fabs(style.shadowOffset.x), std::fabs(style.shadowOffset.y));
   const TextMask m = RenderText(utf8, style.weight, style.size, pad, style.stretchX);
   float anchorX = m.originX;
   if (align == Align::Center) anchorX = (m.inkBox.x0 + m.inkBox.x1) * 0.5f;
   if (align == Align::Right) anchorX = m.inkBox.x1;
-  Composite(canvas, m, int(std::lround(at.x - anchorX)), int(std::lround(at.y - m.baseline)),
-            style);
+  const int ox = int(std::lround(at.x - anchorX)), oy = int(std::lround(at.y - m.baseline));
+  Composite(canvas, m, ox, oy, style);
+  if (ink) {
+    const Box& b = m.inkBox;
+    *ink = b.x1 > b.x0 ? Box{ox + b.x0 - style.outline, oy + b.y0 - style.outline, ox + b.x1 + style.outline,
+                             oy + b.y1 + style.outline}
+                       : Box{at.x, at.y, at.x, at.y};
+  }
   return m.advance;
 }
 

@@ -46,9 +46,11 @@ enum class Align { Left, Center, Right };
 
 // Draws one line. With Align::Left, `at` is the left end of the baseline;
 // Center and Right place the ink box's centre or right edge there instead.
-// Returns the pen advance in pixels.
+// Returns the pen advance in pixels. `ink`, when given, receives the canvas
+// box the glyphs and their outline cover (empty at `at` for a blank line), so
+// a caller can check the words stayed inside the room they were given.
 float DrawText(Canvas& canvas, Vec2 at, const std::string& utf8, const TextStyle& style,
-               Align align = Align::Left);
+               Align align = Align::Left, Box* ink = nullptr);
 
 // Draws the text with its ink box centred in `box`, shrinking the size until
 // it fits inside the box less `margin`.
