@@ -696,7 +696,10 @@ PY
     wait_until 10 "the question never marked WINDOW_MODE under the pointer" differs_from "$before"
     xdotool click 1
     wait_for_title
-    files=$(cd "$shared" && find resource -type f) && [ -n "$files" ] || fail "no files under $shared/resource"
+    # Every file but the rule pages of languages not in use (the folders beside
+    # the Japanese pages), which are read when a player switches to one.
+    files=$(cd "$shared" && find resource lang -type f -not -path 'resource/gra/back/*/*') && [ -n "$files" ] ||
+      fail "no files under $shared/resource and $shared/lang"
     unread=$(while read -r f; do grep -qF "\"$shared/$f\"" "$work/opened" || echo "$f"; done <<<"$files")
     [ -z "$unread" ] || fail "the game did not read from the installed tree: $(echo $unread | head -c 300)"
     click 50 148                 # CONFIG
