@@ -10,6 +10,7 @@
 
 #include "assets/asset.h"
 #include "base/language.h"
+#include "kit/kit.h"
 #include "records/achievements.h"
 #include "records/save_record.h"
 #include "screens/title.h"
@@ -154,6 +155,44 @@ TEST_F(LanguageSwitchTest, SwitchingBackAndForthChangesEveryTextAndPageAtOnce) {
   // Leaving without applying puts the settings back, not the language.
   ClickObject(SceneId::Config, "backtotitle");
   EXPECT_EQ(LanguageInUse(), "en");
+}
+
+// Every text a frame draws stays inside the picture and clear of the others,
+// in each language, on the screens whose rows the languages word differently.
+void ExpectTextsApart(const char* screen) {
+  SCOPED_TRACE(screen);
+  const std::vector<DrawnText> texts = SettledTexts();
+  ASSERT_FALSE(texts.empty());
+  for (std::size_t i = 0; i < texts.size(); ++i) {
+    const DrawnText& a = texts[i];
+    if (a.text.empty()) continue;  // the vc and esd rows are never seen
+    const int width = KitTextWidth(a.text, 0);
+    EXPECT_GE(a.x, 0) << a.text;
+    EXPECT_LE(a.x + width, 800) << a.text;
+    for (std::size_t j = i + 1; j < texts.size(); ++j) {
+      const DrawnText& b = texts[j];
+      if (b.text.empty()) continue;
+      const bool apart = a.x + width <= b.x || b.x + KitTextWidth(b.text, 0) <= a.x || a.y + 16 <= b.y || b.y + 16 <= a.y;
+      EXPECT_TRUE(apart) << "\"" << a.text << "\" meets \"" << b.text << "\"";
+    }
+  }
+}
+
+TEST_F(LanguageSwitchTest, EveryLanguagesTextsFitWhereTheyStand) {
+  for (const char* choice : {"lang0", "lang1"}) {
+    SCOPED_TRACE(choice);
+    Choose(choice);
+    ExpectTextsApart("configuration");
+    ClickObject(SceneId::Config, "backtotitle");
+    ExpectTextsApart("title");
+    ClickObject(SceneId::Title, "menu4");
+    for (const char* page : {"PAGE1", "PAGE2", "PAGE3"}) {
+      ClickObject(SceneId::Achivement, page);
+      testing_world::MoveMouse(790, 300);
+      ExpectTextsApart(page);
+    }
+    ClickObject(SceneId::Achivement, "backtotitle");
+  }
 }
 
 TEST(LanguageChoiceFileTest, OnlyAWellFormedCodeIsAChoice) {

@@ -16,7 +16,9 @@
 #include <vector>
 
 #include "asset_files.h"
+#include "base/language.h"
 #include "records/save_record.h"
+#include "screens/language_switch.h"
 #include "settings/config.h"
 #include "support/config_file.h"
 #include "support/contrast.h"
@@ -237,7 +239,18 @@ class ScreenContrastTest : public ScreenTest {
   }
 };
 
-TEST_F(ScreenContrastTest, AchievementRowsAreReadableOnEveryPage) {
+// Each language's words, over the same pictures.
+class ScreenContrastInLanguageTest : public ScreenContrastTest, public ::testing::WithParamInterface<const char*> {
+ protected:
+  void SetUp() override {
+    ScreenContrastTest::SetUp();
+    ShowLanguage(GetParam());
+    ASSERT_EQ(LanguageInUse(), GetParam());
+  }
+};
+INSTANTIATE_TEST_SUITE_P(Languages, ScreenContrastInLanguageTest, ::testing::Values("ja", "en"));
+
+TEST_P(ScreenContrastInLanguageTest, AchievementRowsAreReadableOnEveryPage) {
   // Every other goal reached, so white and grey rows both show.
   for (auto& page : TheSaveRecord().achieved) {
     for (std::size_t k = 0; k < page.size(); k += 2) page[k] = 1;
@@ -253,7 +266,7 @@ TEST_F(ScreenContrastTest, AchievementRowsAreReadableOnEveryPage) {
   ExpectReadable("achievements", frames, {screens_testing::kWhite, screens_testing::kGrey, screens_testing::kGreen});
 }
 
-TEST_F(ScreenContrastTest, ConfigurationRowsAreReadable) {
+TEST_P(ScreenContrastInLanguageTest, ConfigurationRowsAreReadable) {
   testing_world::ClickObject(SceneId::Title, "menu5");
   ASSERT_EQ(screens_testing::ActiveScenes(), (std::vector<std::string>{"CONFIG", "CURSOR"}));
   ExpectReadable("configuration", FramesOfTheScreen(), {screens_testing::kWhite, screens_testing::kGreen});
