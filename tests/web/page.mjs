@@ -20,6 +20,9 @@ const chromiumFlags = [
   '--no-sandbox', '--disable-quic', '--no-first-run', '--disable-background-networking',
   '--disable-component-update', '--disable-sync', '--use-angle=swiftshader', '--enable-unsafe-swiftshader',
   '--autoplay-policy=no-user-gesture-required',
+  // A browser that prefers English: the page speaks it, as the desktop game
+  // does under an English locale (run.sh takes its title so).
+  '--lang=en-US',
 ];
 
 // A browser with a fresh profile of its own (userDataDir: keep one to reload

@@ -29,8 +29,9 @@ cleanup() {
 }
 trap cleanup EXIT
 
-# The desktop game's title, for the page's to be held against.
-bash "$here/../e2e/run_game.sh" title-shot "$game" "$work/title.ppm"
+# The desktop game's title, for the page's to be held against, in the
+# language the test's browser prefers.
+LANG=en_US.UTF-8 LANGUAGE= LC_ALL= LC_MESSAGES= bash "$here/../e2e/run_game.sh" title-shot "$game" "$work/title.ppm"
 
 source "$here/serve.bash"
 serve_site "$site" "$work/server.log"

@@ -55,12 +55,15 @@ void Canvas::SavePng(const std::filesystem::path& path) const {
     throw std::runtime_error("libpng failed on " + path.string());
   }
   png_init_io(png, file.get());
-  // Level 6 is the usual balance; the large effect strips are mostly empty and
-  // compress quickly anyway.
-  png_set_compression_level(png, 6);
-  png_set_IHDR(png, info, width_, height_, 8, PNG_COLOR_TYPE_RGB_ALPHA, PNG_INTERLACE_NONE,
-               PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  // The browser's page carries every picture, so they are packed as tight as
+  // zlib goes; a picture without a see-through pixel leaves its alpha out.
+  png_set_compression_level(png, 9);
+  bool opaque = true;
+  for (size_t i = 3; i < rgba.size() && opaque; i += 4) opaque = rgba[i] == 255;
+  png_set_IHDR(png, info, width_, height_, 8, opaque ? PNG_COLOR_TYPE_RGB : PNG_COLOR_TYPE_RGB_ALPHA,
+               PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
   png_write_info(png, info);
+  if (opaque) png_set_filler(png, 0, PNG_FILLER_AFTER);  // rows stay RGBA in memory
   for (int y = 0; y < height_; ++y)
     png_write_row(png, rgba.data() + size_t(y) * width_ * 4);
   png_write_end(png, nullptr);
