@@ -12,6 +12,8 @@
 
 #include "app/player_folder.h"
 #include "app/program.h"
+#include "base/data_paths.h"
+#include "base/language.h"
 #include "kit/kit.h"
 #include "state/game_app.h"
 
