@@ -38,4 +38,4 @@ serve_site "$site" "$work/server.log"
 
 ZELVORA_NODE_MODULES="$modules/node_modules" ZELVORA_SITE_URL="http://127.0.0.1:$port" \
   ZELVORA_TITLE_SHOT="$work/title.ppm" ZELVORA_GAME="$game" \
-  node --test --test-concurrency=1 --test-reporter=spec "$here/page.test.mjs"
+  node --test --test-concurrency=1 "$here/page.test.mjs"
