@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "assets/asset.h"
-#include "base/language.h"
 #include "audio/sound_scenes.h"
+#include "base/language.h"
 #include "screens/language_switch.h"
 #include "screens/placement.h"
 #include "screens/title.h"
@@ -214,8 +214,7 @@ void ChooseLanguage(Scene&, SceneObject& object) {
   for (int i = 0; i < static_cast<int>(codes.size()) && i < kMaxLanguages; ++i) {
     if (object.name != Concat("lang", i)) continue;
     StoreLanguageChoice(codes[i]);
-    ShowLanguage(codes[i]);
-    RefreshConfigScreen();
+    ShowLanguage(codes[i]);  // the marks follow
     return;
   }
 }
