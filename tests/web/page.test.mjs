@@ -201,9 +201,11 @@ test('an ENDLESS game is kept across a reload and its replay verifies on the des
       delete env.DISPLAY;
       // Exit 0: the desktop's rules, fed the page's readings, reach the same end.
       const out = execFileSync(process.env.ZELVORA_GAME, ['--verify-replay', file], { env, encoding: 'utf8' });
-      const played = out.match(/^mode ENDLESS score (\d+) /m);
+      const played = out.match(/^mode ENDLESS score (-?\d+) /m);
       assert.ok(played, `--verify-replay printed: ${out}`);
-      assert.equal(Number(played[1]), best, 'the replayed score is the ranking\'s first ENDLESS score');
+      // Penalties can leave a random game below zero; such a score enters no
+      // place, and the empty ranking's first place stays 0.
+      assert.equal(Math.max(Number(played[1]), 0), best, 'the replayed score is the ranking\'s first ENDLESS score');
       console.log(`ENDLESS game of ${clicks} clicks in ${Math.round((Date.now() - started) / 1000)} s: ${out.trim()}`);
     } finally {
       rmSync(folder, { recursive: true, force: true });
