@@ -9,8 +9,9 @@ only these characters:
     the .cpp and .h files under src/, escapes read as the compiler reads them
     with UTF-8 narrow strings. Comments, character literals and code outside
     literals count for nothing, and control characters are no glyphs.
-  - every character of the translations in the gettext catalogues (--po):
-    the game draws most of its words from them.
+  - every character of the translations in the gettext catalogues (--po)
+    of the texts the code names in its literals: the game draws most of its
+    words from them (the rule pages' words are pixels, like other pictures').
 Every other text the game draws is written in src/; the pictures drawn by
 tools/assetgen carry their words as pixels, and the one code page 932 string,
 the face name in config.txt, names a font and is never drawn.
@@ -278,23 +279,50 @@ def collect_characters(src_dir, warn):
     return sorted(chars)
 
 
-def catalogue_characters(po_dir):
-    """The characters of every quoted string of the .po files in po_dir.
+def catalogue_entries(po_path):
+    """The (msgid, msgstr) pairs of a PO file, escapes of the text read."""
+    def unquote(line):
+        body = line[line.index('"') + 1:line.rindex('"')]
+        return body.replace('\\n', '\n').replace('\\"', '"').replace('\\\\', '\\')
 
-    msgids are English and so ASCII; an escape's characters are ASCII too,
-    and control characters are no glyphs.
+    entries, field, current = [], None, {"msgid": "", "msgstr": ""}
+    with open(po_path, encoding="utf-8") as f:
+        for line in f:
+            line = line.strip()
+            keyword = line.split(" ", 1)[0]
+            if keyword in ("msgid", "msgstr"):
+                if keyword == "msgid" and field == "msgstr":
+                    entries.append((current["msgid"], current["msgstr"]))
+                    current = {"msgid": "", "msgstr": ""}
+                field = keyword
+                current[field] = unquote(line)
+            elif line.startswith('"') and field:
+                current[field] += unquote(line)
+    if field == "msgstr":
+        entries.append((current["msgid"], current["msgstr"]))
+    return entries
+
+
+def catalogue_characters(po_dir, src_dir):
+    """The characters of the translations of every text the code names.
+
+    A msgid the game's code names as a string literal is drawn as text; the
+    others (the rule pages) are drawn into pictures by the asset generator
+    and need no glyph in the page's font.
     """
+    named = set()
+    for path in source_files(src_dir):
+        with open(path, encoding="utf-8") as f:
+            for literal in string_literals(f.read()):
+                found, _ = literal_characters(literal)
+                named.add("".join(found))
     chars = set()
     for name in sorted(os.listdir(po_dir)):
         if not name.endswith(".po"):
             continue
-        with open(os.path.join(po_dir, name), encoding="utf-8") as f:
-            for line in f:
-                line = line.strip()
-                if line.startswith("#") or '"' not in line:
-                    continue
-                quoted = line[line.index('"') + 1:line.rindex('"')]
-                chars.update(c for c in quoted if unicodedata.category(c) != "Cc")
+        for msgid, msgstr in catalogue_entries(os.path.join(po_dir, name)):
+            if msgid in named:
+                chars.update(c for c in msgstr if unicodedata.category(c) != "Cc")
     return chars
 
 
@@ -405,7 +433,7 @@ def main(argv=None):
     try:
         chars = collect_characters(args.src, lambda message: print(f"{name}: {message}", file=sys.stderr))
         if args.po:
-            chars = sorted(set(chars) | catalogue_characters(args.po))
+            chars = sorted(set(chars) | catalogue_characters(args.po, args.src))
         data, font = subset_font(args.font, args.index, chars)
     except (SourceError, FontError) as error:
         print(f"{name}: {error}", file=sys.stderr)

@@ -44,26 +44,6 @@ def make_subset(src, folder, name="text.otf", env=None, po=None):
     return out, listed, result.stderr
 
 
-def catalogue_translations(po_path):
-    """The msgstr lines of a PO file, escapes read ("\\n" ends a line)."""
-    texts, current, inside = [], "", False
-    with open(po_path, encoding="utf-8") as f:
-        for line in f:
-            line = line.strip()
-            if line.startswith("msgstr "):
-                inside, current = True, ""
-            elif not line.startswith('"'):
-                if inside:
-                    texts.extend(current.split("\\n"))
-                inside = False
-                continue
-            if inside:
-                current += line[line.index('"') + 1:line.rindex('"')].replace('\\"', '"')
-    if inside:
-        texts.extend(current.split("\\n"))
-    return texts
-
-
 def cmap_characters(font):
     return {chr(c) for c in font.getBestCmap()}
 
@@ -252,10 +232,12 @@ class DrawsLikeTheFullFont(RealTree, unittest.TestCase):
                 for literal in subset_font.string_literals(f.read()):
                     chars, _ = subset_font.literal_characters(literal)
                     texts.add("".join(c for c in chars if unicodedata.category(c) != "Cc"))
-        # Most words are drawn from the catalogues' translations, a line at a time.
+        # Most words are drawn from the catalogues: the translations of the
+        # texts the code names.
         for name in sorted(os.listdir(REAL_PO)):
             if name.endswith(".po"):
-                texts.update(catalogue_translations(os.path.join(REAL_PO, name)))
+                entries = subset_font.catalogue_entries(os.path.join(REAL_PO, name))
+                texts.update(msgstr for msgid, msgstr in entries if msgid in texts)
         texts.discard("")
         cls.texts = sorted(texts)
 
