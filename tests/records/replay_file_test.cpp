@@ -79,7 +79,7 @@ struct BadFile {
 TEST(ReplayFileTest, ShortDamagedAndForeignFilesAreRefusedAndTheirRowIsNotWatched) {
   const BadFile kCases[] = {
       {"short", [](Bytes& f) { f.resize(20); }},
-      {"cut before the CRC", [](Bytes& f) { f.resize(f.size() - 1); }},
+      {"cut before the CRC", [](Bytes& f) { f.pop_back(); }},
       {"a damaged byte", [](Bytes& f) { f[49] ^= 0x20; }, true},
       {"a damaged byte with a CRC to fit", [](Bytes& f) { f[49] ^= 0x20; PutCrc(f); }, true},
       {"a language field that holds no code", [](Bytes& f) { f[39] = 'J'; PutCrc(f); }},
