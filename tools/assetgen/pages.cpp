@@ -294,22 +294,29 @@ void DrawRead3(Canvas& c) {
               "A bomb also picks up every item on the screen at once."));
 }
 
-void DrawHardRead(Canvas& c) {
-  const Color accent = Hex(0xff5060);
+// The HARD and ENDLESS pages: the header, the rules in the upper panel and a
+// lower panel under its heading; returns the lower panel for its picture.
+Box ModePage(Canvas& c, Color accent, std::string_view mode, std::string_view rulesTitle, std::string_view rules,
+             std::string_view lowerHeading) {
   PageBackground(c, accent);
-  Header(c, Msg("HARD MODE"), accent, 0);
-
-  Section(c, {16, 80, 784, 300}, accent, Msg("How it differs from NORMAL"), 40,
-          Msg("The time limit is 120 seconds. The basic rules are the same as in NORMAL.\n"
-              "Points ×1.5! 150 points per CHAIN. Penalties are ×1.5 as well.\n"
-              "The lock-on range is narrower, so aim at each piece with care.\n"
-              "Pieces come faster, and the pace keeps rising as time goes on.\n"
-              "Hearts can raise your lives up to 7 (5 in NORMAL).\n"
-              "Go for headshots to rack up big scores fast!"));
-
+  Header(c, mode, accent, 0);
+  Section(c, {16, 80, 784, 300}, accent, rulesTitle, 40, rules);
   const Box lower{16, 312, 590, 588};
   art::Panel(c, lower, 12, WithAlpha(accent, 0.9f), 0.72f);
-  DrawLine(c, Msg("Lock-on range"), {40, 344}, art::Heading(21), Align::Left, Inside(lower, kInset));
+  DrawLine(c, lowerHeading, {40, 344}, art::Heading(21), Align::Left, Inside(lower, kInset));
+  return lower;
+}
+
+void DrawHardRead(Canvas& c) {
+  const Color accent = Hex(0xff5060);
+  const Box lower = ModePage(c, accent, Msg("HARD MODE"), Msg("How it differs from NORMAL"),
+                             Msg("The time limit is 120 seconds. The basic rules are the same as in NORMAL.\n"
+                                 "Points ×1.5! 150 points per CHAIN. Penalties are ×1.5 as well.\n"
+                                 "The lock-on range is narrower, so aim at each piece with care.\n"
+                                 "Pieces come faster, and the pace keeps rising as time goes on.\n"
+                                 "Hearts can raise your lives up to 7 (5 in NORMAL).\n"
+                                 "Go for headshots to rack up big scores fast!"),
+                             Msg("Lock-on range"));
   const Pen pen(c);
   struct Range {
     float x;
@@ -342,21 +349,14 @@ void DrawHardRead(Canvas& c) {
 
 void DrawEndlessRead(Canvas& c) {
   const Color accent = palette::kMagenta;
-  PageBackground(c, accent);
-  Header(c, Msg("ENDLESS MODE"), accent, 0);
-
-  Section(c, {16, 80, 784, 300}, accent, Msg("Survival with no time limit"), 40,
-          Msg("The clock stands still: play for as long as your lives last.\n"
-              "The game ends when your lives reach 0 or your CHAIN reaches 10000.\n"
-              "The longer your CHAIN grows, the faster the pieces come.\n"
-              "Pieces fly out of the launchers at random.\n"
-              "The lock-on range is narrow, as in HARD. Each CHAIN is worth 100 points.\n"
-              "Hearts can raise your lives up to 7. Don't let them get away!"));
-
-  const Box lower{16, 312, 590, 588};
-  art::Panel(c, lower, 12, WithAlpha(accent, 0.9f), 0.72f);
-  DrawLine(c, Msg("Guard your lives and keep going"), {40, 344}, art::Heading(21), Align::Left,
-           Inside(lower, kInset));
+  ModePage(c, accent, Msg("ENDLESS MODE"), Msg("Survival with no time limit"),
+           Msg("The clock stands still: play for as long as your lives last.\n"
+               "The game ends when your lives reach 0 or your CHAIN reaches 10000.\n"
+               "The longer your CHAIN grows, the faster the pieces come.\n"
+               "Pieces fly out of the launchers at random.\n"
+               "The lock-on range is narrow, as in HARD. Each CHAIN is worth 100 points.\n"
+               "Hearts can raise your lives up to 7. Don't let them get away!"),
+           Msg("Guard your lives and keep going"));
   const Pen pen(c);
   // An infinity sign: two rings joined.
   auto infinity = [](Vec2 p) {
