@@ -49,11 +49,17 @@ class XServer {
     if (!number.empty()) display_ = ":" + number;
   }
 
+  // Asks the server to end and gives it five seconds; a server that does not
+  // answer (seen once on a loaded machine) must not hold the test process.
   ~XServer() {
-    if (pid_ > 0) {
-      kill(pid_, SIGTERM);
-      waitpid(pid_, nullptr, 0);
+    if (pid_ <= 0) return;
+    kill(pid_, SIGTERM);
+    for (int waited_ms = 0; waited_ms < 5000; waited_ms += 10) {
+      if (waitpid(pid_, nullptr, WNOHANG) != 0) return;
+      usleep(10000);
     }
+    kill(pid_, SIGKILL);
+    waitpid(pid_, nullptr, 0);
   }
 
   const std::string& Display() const { return display_; }
