@@ -11,13 +11,25 @@
 //                           the compressed file's KiB per minute of play and how
 //                           many times faster than real time the rules replay it
 //                           without pacing (what --verify-replay does).
+//   BM_LargestEndlessReplay the longest ENDLESS game a replay file may hold
+//                           (kMaxReplayFrames): three busy minutes, a pause that
+//                           lasts until the frame count nears the cap, then the
+//                           pieces fall until the lives are gone. Reports its
+//                           frames, file size and how long replaying it to the
+//                           end takes. With ZELVORA_BENCH_REPLAY_OUT set, the file
+//                           is written there, for timing `zelvora --verify-replay`
+//                           on it (bench/largest_replay.sh).
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "support/alloc_counter.h"
 
@@ -143,6 +155,98 @@ void BM_BusyEndlessReplay(benchmark::State& state) {
   std::filesystem::remove_all(pattern);
 }
 BENCHMARK(BM_BusyEndlessReplay)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// One shown frame with the pointer on an object of a scene and the left button down, then up.
+void ClickObject(SceneId id, std::string_view name) {
+  fake::Kit& kit = fake::Get();
+  Scene& scene = SceneOf(id);
+  const SceneObject& object = FindObject(scene, name);
+  kit.mouseX = scene.x + static_cast<int>(object.x) + 10;
+  kit.mouseY = scene.y + static_cast<int>(object.y) + 10;
+  kit.buttons = kMouseLeft;
+  Frame();
+  kit.buttons = 0;
+  Frame();
+}
+
+void BM_LargestEndlessReplay(benchmark::State& state) {
+  std::string pattern = (std::filesystem::temp_directory_path() / "zelvora-bench-XXXXXX").string();
+  if (::mkdtemp(pattern.data()) == nullptr) {
+    state.SkipWithError("no temporary folder");
+    return;
+  }
+  const std::filesystem::path previous = std::filesystem::current_path();
+  std::filesystem::current_path(pattern);
+  // What the lives take to run out once the player stops, with room to spare.
+  constexpr std::uint32_t kEndingFrames = 60000;
+  for (auto _ : state) {
+    BuildBenchGame();
+    fake::Kit& kit = fake::Get();
+    HideScene(SceneOf(SceneId::Title));
+    StartGame(GameMode::Endless);
+    for (int frame = 0; frame < kShootingFrames && SceneOf(SceneId::Zelvora).active == 1; ++frame) {
+      for (const Piece& piece : Game().pieces) {
+        if (piece.active == 0) continue;
+        kit.mouseX = static_cast<int>(piece.x) + 32;
+        kit.mouseY = static_cast<int>(piece.y) + 20;
+        break;
+      }
+      kit.buttons = frame % 2 == 0 ? kMouseLeft : 0;
+      Frame();
+    }
+    kit.buttons = 0;
+    kit.keysDown.insert(kKeySpace);
+    Frame();
+    kit.keysDown.erase(kKeySpace);
+    if (SceneOf(SceneId::Pause).active != 1) {
+      state.SkipWithError("the game did not pause");
+      break;
+    }
+    // The pointer wanders while the game waits, as a hand on the mouse does.
+    for (std::uint32_t frame = 0; RecordedFrames() + kEndingFrames < kMaxReplayFrames; ++frame) {
+      kit.mouseX = 100 + static_cast<int>(frame % 600);
+      kit.mouseY = 100 + static_cast<int>(frame / 600 % 400);
+      Frame();
+    }
+    ClickObject(SceneId::Pause, "backgame");
+    while (SceneOf(SceneId::Zelvora).active == 1 && RecordedFrames() < kMaxReplayFrames) Frame();
+    if (SceneOf(SceneId::Zelvora).active == 1 || RecordingOverflowed()) {
+      state.SkipWithError("the game outlasted the cap");
+      break;
+    }
+    Replay replay;
+    replay.header.mode = GameMode::Endless;
+    replay.header.score = Game().score;
+    replay.header.bestChain = Game().bestChain;
+    replay.header.frames = RecordedFrames();
+    replay.header.date = 1765800000;
+    replay.stream = RecordedStream();
+    const std::vector<std::uint8_t> file = EncodeReplay(replay.header, replay.stream);
+    if (const char* out = std::getenv("ZELVORA_BENCH_REPLAY_OUT"); out != nullptr) {
+      FILE* f = std::fopen(out, "wb");
+      if (f == nullptr || std::fwrite(file.data(), 1, file.size(), f) != file.size() || std::fclose(f) != 0) {
+        state.SkipWithError("the file could not be written");
+        break;
+      }
+    }
+    auto start = std::chrono::steady_clock::now();
+    WatchOutcome outcome = PlayReplayToEnd(App(), replay);
+    double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    if (!outcome.finished || outcome.diverged || Game().score != replay.header.score) {
+      state.SkipWithError("the replay did not reach the recorded end");
+      break;
+    }
+    state.counters["frames"] = benchmark::Counter(static_cast<double>(replay.header.frames));
+    state.counters["frames_of_cap"] = benchmark::Counter(static_cast<double>(replay.header.frames) / kMaxReplayFrames);
+    state.counters["stream_MiB"] = benchmark::Counter(static_cast<double>(replay.stream.size()) / (1 << 20));
+    state.counters["file_KiB"] = benchmark::Counter(static_cast<double>(file.size()) / 1024.0);
+    state.counters["replay_s"] = benchmark::Counter(seconds);
+    state.counters["replay_us_per_frame"] = benchmark::Counter(seconds * 1e6 / replay.header.frames);
+  }
+  std::filesystem::current_path(previous);
+  std::filesystem::remove_all(pattern);
+}
+BENCHMARK(BM_LargestEndlessReplay)->Iterations(1)->Unit(benchmark::kSecond);
 
 }  // namespace
 

@@ -192,6 +192,7 @@ bool RunFrame(GameApp& app) {
     ReleaseHeldPicture();
     return false;
   }
+  TakeDroppedFiles();
   // A held frame reads nothing, so its presses reach the first frame after it,
   // and presents nothing, so the held picture stays on screen.
   if (PictureHeld()) {

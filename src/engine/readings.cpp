@@ -10,6 +10,8 @@ struct Readings {
   ReadingMode mode = ReadingMode::Live;
   bool suspended = false;
   bool diverged = false;
+  bool overflowed = false;          // recording: outgrew its caps
+  std::uint32_t frameLimit = 0;     // playback: frames allowed
   std::vector<std::uint8_t> stream;  // recorded, or the copy being played back
   std::size_t at = 0;                // playback: the next byte to read
   std::uint32_t frames = 0;
@@ -76,12 +78,21 @@ std::uint32_t TakeVarint() {
   return 0;
 }
 
-// Recording: appends one reading, its kind and then its values.
+// Recording: appends one reading, its kind and then its values. A recording
+// that outgrows its caps stops and drops what it held.
 void Record(ReadingKind kind, std::initializer_list<std::uint32_t> values) {
-  std::vector<std::uint8_t>& stream = State().stream;
+  Readings& r = State();
+  std::vector<std::uint8_t>& stream = r.stream;
   stream.push_back(static_cast<std::uint8_t>(kind));
   for (std::uint32_t value : values) PutVarint(stream, value);
+  if (r.frames > kMaxRecordedFrames || stream.size() > kMaxRecordedBytes) {
+    r.overflowed = true;
+    r.mode = ReadingMode::Live;
+    std::vector<std::uint8_t>().swap(stream);
+  }
 }
+
+void Diverge() { State().diverged = true; }
 
 // Playback: takes the next reading, which must be of this kind, with its
 // values. False once the playback has diverged; the values are then unusable.
@@ -113,8 +124,14 @@ void ReadMousePosition(int& x, int& y) {
   if (Playing()) {
     std::uint32_t deltas[2] = {};
     if (Replay(ReadingKind::Pointer, deltas)) {
-      r.pointerX = Plus(r.pointerX, deltas[0]);
-      r.pointerY = Plus(r.pointerY, deltas[1]);
+      const std::int32_t px = Plus(r.pointerX, deltas[0]);
+      const std::int32_t py = Plus(r.pointerY, deltas[1]);
+      if (px < -kMaxPointer || px > kMaxPointer || py < -kMaxPointer || py > kMaxPointer) {
+        Diverge();
+      } else {
+        r.pointerX = px;
+        r.pointerY = py;
+      }
     }
     x = r.pointerX;
     y = r.pointerY;
@@ -131,7 +148,12 @@ void ReadMousePosition(int& x, int& y) {
 int ReadMouseButtons() {
   if (Playing()) {
     std::uint32_t bits = 0;
-    return Replay(ReadingKind::Buttons, {&bits, 1}) ? static_cast<int>(bits & 0xFFFF) : 0;
+    if (!Replay(ReadingKind::Buttons, {&bits, 1})) return 0;
+    if ((bits & ~static_cast<std::uint32_t>(kMouseLeft | kMouseRight | kMouseMiddle)) != 0) {
+      Diverge();
+      return 0;
+    }
+    return static_cast<int>(bits);
   }
   int buttons = KitMouseButtons();
   if (Recording()) Record(ReadingKind::Buttons, {static_cast<std::uint32_t>(buttons) & 0xFFFF});
@@ -145,7 +167,7 @@ int ReadKeyDown(int scanCode) {
     if (!Replay(ReadingKind::Key, {&value, 1})) return 0;
     // Asking for another key than the recorded one is a divergence too.
     if (value >> 1 != code) {
-      State().diverged = true;
+      Diverge();
       return 0;
     }
     return static_cast<int>(value & 1);
@@ -158,7 +180,12 @@ int ReadKeyDown(int scanCode) {
 int ReadFocusLost() {
   if (Playing()) {
     std::uint32_t lost = 0;
-    return Replay(ReadingKind::Focus, {&lost, 1}) ? static_cast<int>(lost & 1) : 0;
+    if (!Replay(ReadingKind::Focus, {&lost, 1})) return 0;
+    if (lost > 1) {
+      Diverge();
+      return 0;
+    }
+    return static_cast<int>(lost);
   }
   int lost = KitFocusLost() != 0 ? 1 : 0;
   if (Recording()) Record(ReadingKind::Focus, {static_cast<std::uint32_t>(lost)});
@@ -171,7 +198,7 @@ int ReadRandom(int n) {
     if (!Replay(ReadingKind::Random, values)) return 0;
     // A value outside 0..n could index past a table; it can only come from a damaged stream.
     if (values[0] != static_cast<std::uint32_t>(n) || n < 0 || values[1] > values[0]) {
-      State().diverged = true;
+      Diverge();
       return 0;
     }
     return static_cast<int>(values[1]);
@@ -191,7 +218,11 @@ void MarkFrame(std::uint8_t& leftLatch, std::uint8_t& rightLatch) {
       Record(ReadingKind::Frame, {});
     }
   } else if (Playing() && Expect(ReadingKind::Frame)) {
-    if (++r.frames != 1) return;
+    if (++r.frames > r.frameLimit) {
+      Diverge();
+      return;
+    }
+    if (r.frames != 1) return;
     std::uint32_t left = TakeVarint();
     std::uint32_t right = TakeVarint();
     if (left > 1 || right > 1) r.diverged = true;
@@ -208,6 +239,7 @@ void StartRecording() {
   r.mode = ReadingMode::Recording;
   r.suspended = false;
   r.diverged = false;
+  r.overflowed = false;
   r.stream.clear();
   r.at = 0;
   r.frames = 0;
@@ -218,8 +250,9 @@ void StartRecording() {
 
 const std::vector<std::uint8_t>& RecordedStream() { return State().stream; }
 std::uint32_t RecordedFrames() { return State().frames; }
+bool RecordingOverflowed() { return State().overflowed; }
 
-bool StartPlayback(std::span<const std::uint8_t> stream) {
+bool StartPlayback(std::span<const std::uint8_t> stream, std::uint32_t frameLimit) {
   Readings& r = State();
   StopReadings();
   if (stream.empty() || stream[0] != static_cast<std::uint8_t>(ReadingKind::Start)) return false;
@@ -228,6 +261,7 @@ bool StartPlayback(std::span<const std::uint8_t> stream) {
   r.suspended = false;
   r.diverged = false;
   r.at = 1;
+  r.frameLimit = frameLimit;
   r.frames = 0;
   r.clock = 0;
   r.pointerX = r.pointerY = 0;

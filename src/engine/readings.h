@@ -27,12 +27,34 @@
 //   Key     scan code * 2 + down
 //   Random  n, value
 //   Focus   1 when the window lost the focus or was minimised since the last read, else 0
+//
+// A stream played back may come from anyone, so every value is held to what a
+// live game can produce; anything else is a divergence:
+//   Frame    at most the frame limit given to StartPlayback; latches 0 or 1
+//   Pointer  within -kMaxPointer..kMaxPointer on both axes (a window's
+//            letterbox bars stay far inside)
+//   Buttons  only kMouseLeft | kMouseRight | kMouseMiddle
+//   Key      the scan code asked for, down 0 or 1
+//   Random   the n asked for, and a value in 0..n
+//   Focus    0 or 1
+//   Clock    any delta: the counter wraps every 24.8 days, so a step back
+//            cannot be told from a long wait; the rules tick at most once a
+//            frame however far the clock jumps
+// So a playback does a bounded amount of work per frame and stops after at
+// most its frame limit.
 
 #include <cstdint>
 #include <span>
 #include <vector>
 
 enum class ReadingMode { Live, Recording, Playback };
+
+// The longest game a stream holds: ten hours at 60 frames a second, pauses
+// included, and at most 64 MiB. A recording that grows past either stops
+// and keeps nothing (RecordingOverflowed).
+inline constexpr std::uint32_t kMaxRecordedFrames = 10u * 60u * 60u * 60u;
+inline constexpr std::uint32_t kMaxRecordedBytes = 64u << 20;
+inline constexpr int kMaxPointer = 32767;
 
 enum class ReadingKind : std::uint8_t { Start = 1, Frame = 2, Clock = 3, Pointer = 4, Buttons = 5, Key = 6, Random = 7, Focus = 8 };
 
@@ -55,10 +77,14 @@ void StartRecording();
 const std::vector<std::uint8_t>& RecordedStream();
 // Frame markers recorded so far.
 std::uint32_t RecordedFrames();
+// True when the recording in progress outgrew kMaxRecordedFrames or
+// kMaxRecordedBytes: it stopped appending and must not be kept.
+bool RecordingOverflowed();
 
-// Starts playing back a copy of stream. Returns false, and stays live, when
-// the stream does not begin with a Start reading.
-bool StartPlayback(std::span<const std::uint8_t> stream);
+// Starts playing back a copy of stream; a frame past `frameLimit` frames
+// diverges. Returns false, and stays live, when the stream does not begin
+// with a Start reading.
+bool StartPlayback(std::span<const std::uint8_t> stream, std::uint32_t frameLimit = kMaxRecordedFrames);
 // Ends a recording or a playback and goes back to live reads. A recorded
 // stream stays readable until the next start.
 void StopReadings();

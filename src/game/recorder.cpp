@@ -29,6 +29,8 @@ void StoreFinishedGame(const Zelvora& game, int place) {
   if (!recordingGame) return;
   recordingGame = false;
   StopReadings();
+  // A game longer than any replay may hold keeps its score but no file.
+  if (RecordingOverflowed()) return;
   ReplayHeader header;
   header.mode = game.mode;
   header.score = game.score;

@@ -11,6 +11,7 @@
 // Text is UTF-8. Coordinates are pixels of the 800 x 600 drawing space.
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 using KitColour = std::uint32_t;  // 0x00RRGGBB
@@ -105,6 +106,11 @@ int KitMouseButtons();                       // kMouseLeft | kMouseRight | kMous
 // like a press), else 0.
 int KitFocusLost();
 int KitShowCursor(int show);                 // system pointer over the window
+// The path of the oldest file or folder dropped on the window and not yet
+// taken, or empty when none waits. Drops wait until taken, whatever frames
+// pass; past kMaxWaitingDrops waiting, later ones are let go.
+inline constexpr int kMaxWaitingDrops = 16;
+std::string KitTakeDroppedFile();
 
 // --- Files ----------------------------------------------------------------
 // Makes the files written so far outlast the program where the platform keeps

@@ -25,7 +25,7 @@ namespace {
 //  11  i32 final score
 //  15  i32 best chain
 //  19  i64 date                    UTC seconds when the game ended
-//  27  u32 frame count             frames the game's rules ran
+//  27  u32 frame count             frames the game's rules ran, at most kMaxReplayFrames
 //  31  u32 stream length           bytes of the recorded stream, at most kMaxReplayStreamBytes
 //  35  u32 compressed length       c
 // Version 2 adds, before the stream:
@@ -83,7 +83,9 @@ HeaderBytes HeaderToBytes(const FileHeader& file) {
 }
 
 // False for another magic or format version, an unknown mode, a language
-// field that holds no language code or a stream longer than any game makes.
+// field that holds no language code, or a stream or frame count longer than
+// any game makes. The packed length is checked against the file's size by the
+// callers: DecodeReplay's bytes, ReadReplayHeader's file.
 bool HeaderFromBytes(std::span<const std::uint8_t> bytes, FileHeader& out) {
   if (bytes.size() < kVersion1HeaderBytes) return false;
   ByteReader r(bytes.first(kVersion1HeaderBytes));
@@ -112,7 +114,7 @@ bool HeaderFromBytes(std::span<const std::uint8_t> bytes, FileHeader& out) {
     out.header.language = code;
     out.headerBytes = kHeaderBytes;
   }
-  return IsModeIndex(mode) && out.streamLength <= kMaxReplayStreamBytes;
+  return IsModeIndex(mode) && out.streamLength <= kMaxReplayStreamBytes && out.header.frames <= kMaxReplayFrames;
 }
 
 OpenedFile OpenReplay(std::string_view path) { return OpenRegularFile(WritablePath(path).c_str(), MaxFileBytes()); }

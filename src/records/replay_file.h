@@ -15,12 +15,15 @@
 #include <vector>
 
 #include "base/modes.h"
+#include "engine/readings.h"
 
 inline constexpr std::string_view kReplayFolder = "data/save/replays";
 // 1.0.0, one byte per part.
 inline constexpr std::uint32_t kGameVersion = 0x010000;
-// Longer streams are refused unread; an hour of the busiest play is far below.
-inline constexpr std::uint32_t kMaxReplayStreamBytes = 64u << 20;
+// What a file may hold, and so what reading one may cost: longer streams and
+// more frames than any recording keeps (engine/readings.h) are refused unread.
+inline constexpr std::uint32_t kMaxReplayStreamBytes = kMaxRecordedBytes;
+inline constexpr std::uint32_t kMaxReplayFrames = kMaxRecordedFrames;
 
 struct ReplayHeader {
   GameMode mode = GameMode::Normal;

@@ -4,6 +4,7 @@
 
 #include "assets/asset.h"
 #include "base/language.h"
+#include "kit/kit.h"
 #include "records/save_record.h"
 #include "screens/overlays.h"
 #include "screens/placement.h"
@@ -26,10 +27,32 @@ constexpr std::array<std::string_view, kRankingPlaces> kPlaceNames = {
     Msg("1st"), Msg("2nd"), Msg("3rd"), Msg("4th"), Msg("5th"),
     Msg("6th"), Msg("7th"), Msg("8th"), Msg("9th"), Msg("10th")};
 
+// A row starts its replay only with a press begun once the ranking has been
+// up for a moment and every button was up once: a player still clicking
+// through a game's last second must not land in that game's replay.
+constexpr int kRowsArmAfterMs = 500;
+struct RowGuard {
+  bool firstFrame = true;  // the ranking was shown and has not been dispatched yet
+  std::int32_t shownMs = 0;
+  bool released = false;
+};
+RowGuard rowGuard;
+
+void GuardRows(Scene&) {
+  if (rowGuard.firstFrame) {
+    rowGuard = {false, KitNowMs(), false};
+  }
+  if (KitMouseButtons() == 0) rowGuard.released = true;
+}
+
+bool RowsArmed() {
+  return !rowGuard.firstFrame && rowGuard.released && KitElapsedMs(rowGuard.shownMs, KitNowMs()) >= kRowsArmAfterMs;
+}
+
 // Row i is place i + 1.
 void WatchRow(Scene& scene, SceneObject& object) {
   auto row = static_cast<int>(&object - scene.objectPool.data());
-  if (row < 0 || row >= kRankingPlaces) return;
+  if (row < 0 || row >= kRankingPlaces || !RowsArmed()) return;
   // A file that changed since the ranking was filled may fail now: its row then says so.
   if (!WatchRankingPlace(shownMode, row + 1) && ReplayUnplayable(shownMode, row + 1)) FillRanking(scene, shownMode);
 }
@@ -43,6 +66,14 @@ void BuildRanking(Scene& scene) {
     Place(scene, i, {NumberToName(i).View(), Shows::OwnText, "", 100, 100.0f + 20.0f * i});
   }
   Place(scene, pool, kBackButton);
+  scene.onFrame = GuardRows;
+}
+
+void ShowRanking(GameMode mode) {
+  Scene& ranking = SceneOf(SceneId::Ranking);
+  ShowScene(ranking);
+  FillRanking(ranking, mode);
+  rowGuard = {};
 }
 
 void FillRanking(Scene& scene, GameMode mode) {
@@ -79,8 +110,6 @@ void ShowGameResult(const GameResult& result) {
   } else {
     ShowBestOnTitle();
   }
-  Scene& ranking = SceneOf(SceneId::Ranking);
-  ShowScene(ranking);
-  FillRanking(ranking, result.mode);
+  ShowRanking(result.mode);
   AnnounceNewThings(result.news);
 }

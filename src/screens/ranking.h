@@ -12,6 +12,10 @@ void BuildRanking(Scene& scene);
 // turn green under the pointer and start it when clicked; rows whose replay
 // failed in this run say so. RANKING is already shown.
 void FillRanking(Scene& scene, GameMode mode);
+// Shows and fills the ranking of a mode. Its rows start a replay only with a
+// press begun half a second after the ranking first shows and after every
+// mouse button was up once.
+void ShowRanking(GameMode mode);
 // Shows the pop-up over the ranking when anything was new; nothing otherwise.
 void AnnounceNewThings(const NewThings& news);
 // The end of every game (EndGame's handler): the best score and chain on the

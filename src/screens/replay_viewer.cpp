@@ -6,18 +6,24 @@
 
 #include "audio/sound_scenes.h"
 #include "base/language.h"
+#include "engine/held_picture.h"
 #include "engine/readings.h"
 #include "game/game_frame.h"
 #include "game/recorder.h"
 #include "kit/kit.h"
 #include "records/save_record.h"
 #include "screens/language_switch.h"
+#include "screens/overlays.h"
 #include "screens/ranking.h"
+#include "settings/config.h"
 #include "state/game_app.h"
 
 namespace {
 
 constexpr int kFastFrames = 4;
+
+constexpr std::string_view kUnplayable = Msg("This file is not a replay this game can play.");
+constexpr std::string_view kDiverged = Msg("This replay went another way than it was played.");
 
 // The screens a watch hides before its game starts, and leaves for the ranking.
 constexpr SceneId kScreens[] = {SceneId::Title, SceneId::Config,     SceneId::Ranking, SceneId::Shop,
@@ -50,9 +56,7 @@ Replays& State() {
 void ShowRankingOf(GameMode mode) {
   HideScene(SceneOf(SceneId::Pause));
   LeaveGameScenes();
-  Scene& ranking = SceneOf(SceneId::Ranking);
-  ShowScene(ranking);
-  FillRanking(ranking, mode);
+  ShowRanking(mode);
 }
 
 // Every end of a watch: the readings stop and the player's language comes back.
@@ -71,6 +75,20 @@ void EndDiverged() {
   EndWatch(w);
   r.unplayable[ModeIndex(w.replay.header.mode)][w.place] = true;
   ShowRankingOf(w.replay.header.mode);
+  // A file from outside has no row to mark.
+  if (w.place == 0) ShowPopupMessage("REPLAY", Tr(kDiverged), "");
+}
+
+// Drops are taken on the title and on a ranking only: not in a game or its
+// held last picture, not while watching, not over the mode pages, the
+// configuration, the shop, the achievements or a pause menu.
+bool DropsWelcome() {
+  if (State().watch.active || PictureHeld()) return false;
+  for (SceneId busy : {SceneId::Zelvora, SceneId::Prestart, SceneId::Config, SceneId::Shop, SceneId::Achivement,
+                       SceneId::Pause}) {
+    if (SceneOf(busy).active == 1) return false;
+  }
+  return SceneOf(SceneId::Title).active == 1 || SceneOf(SceneId::Ranking).active == 1;
 }
 
 }  // namespace
@@ -81,7 +99,7 @@ bool WatchReplay(Replay replay, int place) {
   Replays& r = State();
   Watch& w = r.watch;
   DiscardRecording();
-  if (!HasLanguage(replay.header.language) || !StartPlayback(replay.stream)) return false;
+  if (!HasLanguage(replay.header.language) || !StartPlayback(replay.stream, replay.header.frames)) return false;
   // A watch started again from its own pause keeps the language from before it.
   if (!w.active) w.languageBefore = LanguageInUse();
   ShowLanguage(replay.header.language);
@@ -130,6 +148,17 @@ void FinishWatching() {
   r.outcome = {true, PlaybackDiverged() || !PlaybackAtEnd(), PlayedFrames()};
   if (r.outcome.diverged) r.unplayable[ModeIndex(w.replay.header.mode)][w.place] = true;
   EndWatch(w);
+  if (r.outcome.diverged && w.place == 0) ShowPopupMessage("REPLAY", Tr(kDiverged), "");
+}
+
+void TakeDroppedFiles() {
+  for (std::string path = KitTakeDroppedFile(); !path.empty(); path = KitTakeDroppedFile()) {
+    if (!DropsWelcome()) continue;
+    Replay replay;
+    if (!ReadReplayFile(path, replay) || !WatchReplay(std::move(replay), 0)) {
+      ShowPopupMessage("REPLAY", Tr(kUnplayable), "");
+    }
+  }
 }
 
 namespace {
@@ -196,10 +225,26 @@ void CheckWatching() {
   if (State().watch.active && PlaybackDiverged()) EndDiverged();
 }
 
+namespace {
+
+std::string_view MarkText() { return State().watch.fast ? "REPLAY x4" : "REPLAY"; }
+
+}  // namespace
+
+// The HUD fills the top of the picture (texts, hearts, both counters on the
+// right), so the mark stands in the bottom right corner. Text is taken as one
+// and a half times the font size tall, more than any face draws.
+MarkBox ReplayMarkBox() {
+  constexpr int kMargin = 4;
+  const int width = KitTextWidth(MarkText(), 0);
+  const int height = TheConfig().fontSize * 3 / 2;
+  return {800 - kMargin - width, 600 - kMargin - height, width, height};
+}
+
 void DrawReplayMark() {
-  const Watch& w = State().watch;
-  if (!w.active) return;
-  KitDrawText(700, 4, w.fast ? "REPLAY x4" : "REPLAY", KitColor(255, 64, 64), 0);
+  if (!State().watch.active) return;
+  const MarkBox box = ReplayMarkBox();
+  KitDrawText(box.x, box.y, MarkText(), KitColor(255, 64, 64), 0);
 }
 
 WatchOutcome LastWatchOutcome() { return State().outcome; }

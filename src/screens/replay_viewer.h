@@ -31,6 +31,11 @@ bool ReplayUnplayable(GameMode mode, int place);
 // The game's end while watching: checks that the stream was used up exactly,
 // stops the playback. The caller shows the ranking.
 void FinishWatching();
+// Every shown frame, held ones too: takes the files dropped on the window. On
+// the title or a ranking the first one that reads as a replay is watched;
+// one that does not shows a message and changes nothing. Anywhere else, and
+// once a watch began, drops are let go.
+void TakeDroppedFiles();
 // The pause menu's retry and abandon while watching.
 void RestartWatching();
 void AbandonWatching();
@@ -40,7 +45,13 @@ void AbandonWatching();
 int StepViewer();
 // After each game frame: a diverged playback ends here.
 void CheckWatching();
+// "REPLAY", or "REPLAY x4" while fast, drawn over a watched game where no
+// part of the HUD stands.
 void DrawReplayMark();
+struct MarkBox {
+  int x, y, width, height;
+};
+MarkBox ReplayMarkBox();
 
 // The last watched game's outcome, for --verify-replay.
 struct WatchOutcome {

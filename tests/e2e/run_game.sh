@@ -36,6 +36,11 @@
 #                                 ends with 0: the real clock and real input reproduce the game. A
 #                                 damaged copy ends with 2; --replay of the file starts watching it,
 #                                 leaves the save file alone, and Escape ends it with 0.
+#   run_game.sh drop       GAME   Files dropped on the title through the X drag-and-drop protocol
+#                                 (ZELVORA_XDND_DROP names the small X client that drops): a damaged
+#                                 replay changes nothing, a replay whose name needs escaping in its
+#                                 URI is watched (the red REPLAY mark shows in the bottom right
+#                                 corner), no save file is written, and Escape ends it with 0.
 #   run_game.sh title-shot GAME FILE  Starts the game in a window and, once its title is up and
 #                                 holds still, writes a screenshot of it to FILE as a PPM picture (the
 #                                 browser build's tests hold the page's title against it); Escape
@@ -287,6 +292,23 @@ if len(d) < 100: sys.exit(1)
 h = struct.unpack(">25I", d[:100])
 o = h[0] + h[19] * 12 + y * h[12] + x * 4
 print(d[o + 2], d[o + 1], d[o])' "$1" "$2"
+}
+
+# The watch's red REPLAY mark is drawn in the bottom right corner.
+replay_mark_shown() {
+  xwd -id "$window" -silent 2>/dev/null | python3 -c '
+import struct, sys
+d = sys.stdin.buffer.read()
+if len(d) < 100: sys.exit(1)
+h = struct.unpack(">25I", d[:100])
+base = h[0] + h[19] * 12
+for y in range(560, 600):
+    for x in range(660, 800):
+        o = base + y * h[12] + x * 4
+        r, g, b = d[o + 2], d[o + 1], d[o]
+        if r > 200 and 30 < g < 100 and 30 < b < 100:
+            sys.exit(0)
+sys.exit(1)'
 }
 
 # The title is drawn: the pixel at (400, 300) is black while the game still
@@ -785,6 +807,30 @@ PY
     wait_until 30 "the watched game never moved" moves
     kill -0 "$game_pid" 2>/dev/null || fail "the game ended while watching"
     cmp -s "$work/save-before" "$work/game/data/save/save0.dat" || fail "watching changed the save file"
+    press_escape
+    finish_with 0
+    ;;
+  drop)
+    [ -x "${ZELVORA_XDND_DROP:-}" ] || fail "ZELVORA_XDND_DROP names no program"
+    start_xvfb
+    write_window_settings
+    start_game_and_find_window
+    wait_for_title
+    replays="$(cd "$(dirname "$0")/../replays" && pwd)"
+    python3 -c 'import sys; d = bytearray(open(sys.argv[1], "rb").read()); d[45] ^= 0x10; open(sys.argv[2], "wb").write(d)' \
+      "$replays/normal.zrp" "$work/damaged.zrp"
+    "$ZELVORA_XDND_DROP" "$window" "$work/damaged.zrp" || fail "the damaged file's drop did not go through"
+    wait_until_still "after the damaged file's drop"
+    kill -0 "$game_pid" 2>/dev/null || fail "the game ended after a damaged file was dropped"
+    replay_mark_shown && fail "a damaged file was watched"
+    # A friend's replay whose name has a space and a non-ASCII letter.
+    friend="$work/from a friend \u00e9.zrp"
+    friend=$(printf "$friend")
+    cp "$replays/normal.zrp" "$friend"
+    "$ZELVORA_XDND_DROP" "$window" "$friend" || fail "the replay's drop did not go through"
+    wait_until 10 "the dropped replay was never watched" replay_mark_shown
+    wait_until 10 "the watched game never moved" moves
+    [ ! -e "$work/game/data/save/save0.dat" ] || fail "watching a dropped replay wrote a save file"
     press_escape
     finish_with 0
     ;;

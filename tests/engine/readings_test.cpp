@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <functional>
+#include <initializer_list>
 #include <vector>
 
 #include "kit/fake/fake_kit.h"
@@ -192,6 +194,115 @@ TEST_F(ReadingsTest, SuspendedReadsAreLiveAndNeitherRecordedNorConsumed) {
   EXPECT_EQ(ReadMouseButtons(), kMouseMiddle) << "the recorded button";
   EXPECT_TRUE(PlaybackAtEnd());
   EXPECT_FALSE(PlaybackDiverged());
+}
+
+// Streams whose every byte is well formed but whose values no live game can
+// produce: each is a divergence, so a shared file cannot feed the rules a
+// pointer, button or focus state they were never written for.
+std::vector<std::uint8_t> Varint(std::uint32_t value) {
+  std::vector<std::uint8_t> out;
+  while (value >= 0x80) {
+    out.push_back(static_cast<std::uint8_t>(value | 0x80));
+    value >>= 7;
+  }
+  out.push_back(static_cast<std::uint8_t>(value));
+  return out;
+}
+
+std::uint32_t ZigZag(std::int32_t v) { return (static_cast<std::uint32_t>(v) << 1) ^ static_cast<std::uint32_t>(v >> 31); }
+
+// Start, one Frame with its latches, then the readings given.
+std::vector<std::uint8_t> OneFrame(std::initializer_list<std::vector<std::uint8_t>> readings) {
+  std::vector<std::uint8_t> stream = {1, 2, 0, 0};
+  for (const auto& r : readings) stream.insert(stream.end(), r.begin(), r.end());
+  return stream;
+}
+
+std::vector<std::uint8_t> Reading(ReadingKind kind, std::initializer_list<std::uint32_t> values) {
+  std::vector<std::uint8_t> out = {static_cast<std::uint8_t>(kind)};
+  for (std::uint32_t v : values) {
+    const auto bytes = Varint(v);
+    out.insert(out.end(), bytes.begin(), bytes.end());
+  }
+  return out;
+}
+
+TEST_F(ReadingsTest, ValuesNoLiveGameMakesDiverge) {
+  auto pointer = [](std::int32_t dx, std::int32_t dy) { return Reading(ReadingKind::Pointer, {ZigZag(dx), ZigZag(dy)}); };
+  auto readPointer = [] {
+    int x = 0, y = 0;
+    ReadMousePosition(x, y);
+  };
+  auto readPointerTwice = [] {
+    int x = 0, y = 0;
+    ReadMousePosition(x, y);
+    ReadMousePosition(x, y);
+  };
+  struct Case {
+    const char* what;
+    std::vector<std::uint8_t> stream;
+    std::function<void()> read;
+    bool diverges;
+  };
+  const Case cases[] = {
+      {"pointer at the right bound", OneFrame({pointer(kMaxPointer, -kMaxPointer)}), readPointer, false},
+      {"pointer past the right bound", OneFrame({pointer(kMaxPointer + 1, 0)}), readPointer, true},
+      {"pointer past the top bound", OneFrame({pointer(0, -kMaxPointer - 1)}), readPointer, true},
+      {"pointer walked past a bound in two steps", OneFrame({pointer(30000, 0), pointer(30000, 0)}), readPointerTwice,
+       true},
+      {"pointer wrapped round by a huge step", OneFrame({pointer(INT32_MIN, 0)}), readPointer, true},
+      {"all three buttons", OneFrame({Reading(ReadingKind::Buttons, {7})}), [] { ReadMouseButtons(); }, false},
+      {"a fourth button", OneFrame({Reading(ReadingKind::Buttons, {8})}), [] { ReadMouseButtons(); }, true},
+      {"button bits past 16", OneFrame({Reading(ReadingKind::Buttons, {0x10001})}), [] { ReadMouseButtons(); }, true},
+      {"focus lost", OneFrame({Reading(ReadingKind::Focus, {1})}), [] { ReadFocusLost(); }, false},
+      {"focus neither lost nor kept", OneFrame({Reading(ReadingKind::Focus, {2})}), [] { ReadFocusLost(); }, true},
+      {"the key asked for, down", OneFrame({Reading(ReadingKind::Key, {kKeySpace * 2 + 1})}),
+       [] { ReadKeyDown(kKeySpace); }, false},
+      {"another key than the one asked for", OneFrame({Reading(ReadingKind::Key, {kKeyF * 2 + 1})}),
+       [] { ReadKeyDown(kKeySpace); }, true},
+      {"a random number of another range", OneFrame({Reading(ReadingKind::Random, {12, 3})}),
+       [] { ReadRandom(7); }, true},
+      {"a random number past its range", OneFrame({Reading(ReadingKind::Random, {7, 8})}), [] { ReadRandom(7); }, true},
+      {"a random number at the top of its range", OneFrame({Reading(ReadingKind::Random, {7, 7})}),
+       [] { ReadRandom(7); }, false},
+      // The counter wraps every 24.8 days: no step of the clock is impossible.
+      {"the clock stepping back", OneFrame({Reading(ReadingKind::Clock, {ZigZag(-5000)})}), [] { ReadClockMs(); },
+       false},
+      {"the clock's largest step", OneFrame({Reading(ReadingKind::Clock, {0xFFFFFFFFu})}),
+       [] { EXPECT_GE(ReadClockMs(), 0) << "the clock stays in 31 bits"; }, false},
+  };
+  for (const Case& c : cases) {
+    std::uint8_t left = 0, right = 0;
+    ASSERT_TRUE(StartPlayback(c.stream)) << c.what;
+    MarkFrame(left, right);
+    ASSERT_FALSE(PlaybackDiverged()) << c.what;
+    c.read();
+    EXPECT_EQ(PlaybackDiverged(), c.diverges) << c.what;
+  }
+}
+
+TEST_F(ReadingsTest, APlaybackStopsAtItsFrameLimit) {
+  const std::vector<std::uint8_t> stream = {1, 2, 0, 0, 2, 2, 2};  // four frames
+  for (std::uint32_t limit : {0u, 3u, 4u}) {
+    std::uint8_t left = 0, right = 0;
+    ASSERT_TRUE(StartPlayback(stream, limit));
+    for (int frame = 0; frame < 4; ++frame) MarkFrame(left, right);
+    EXPECT_EQ(PlaybackDiverged(), limit < 4) << "limit " << limit;
+  }
+}
+
+TEST_F(ReadingsTest, ARecordingThatOutgrowsItsCapStopsAndKeepsNothing) {
+  std::uint8_t left = 0, right = 0;
+  StartRecording();
+  for (std::uint32_t frame = 0; frame < kMaxRecordedFrames; ++frame) MarkFrame(left, right);
+  EXPECT_FALSE(RecordingOverflowed());
+  EXPECT_EQ(CurrentReadingMode(), ReadingMode::Recording);
+  MarkFrame(left, right);
+  EXPECT_TRUE(RecordingOverflowed());
+  EXPECT_EQ(CurrentReadingMode(), ReadingMode::Live) << "reads pass through, unrecorded";
+  EXPECT_TRUE(RecordedStream().empty());
+  StartRecording();
+  EXPECT_FALSE(RecordingOverflowed()) << "a new game records afresh";
 }
 
 }  // namespace

@@ -5,20 +5,25 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <climits>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <ostream>
+#include <string>
 #include <vector>
 
 #include "app/program.h"
 #include "base/language.h"
 #include "engine/readings.h"
+#include "game/hud.h"
 #include "records/progress.h"
 #include "records/replay_file.h"
 #include "records/safe_file.h"
 #include "records/save_record.h"
 #include "screens/language_switch.h"
+#include "screens/ranking.h"
 #include "settings/config.h"
 #include "support/player_session.h"
 #include "support/screens_helpers.h"
@@ -106,6 +111,21 @@ FrameRecord PlayScriptedGame(GameMode mode, int shootFrames = 1500, bool heldFro
   }
   kit.buttons = 0;
   return frames;
+}
+
+// A player's click on a ranking row, once the ranking has been up long enough
+// for a row to answer.
+void ClickRow(const SceneObject& row) {
+  testing_world::StepFrame(31);
+  testing_world::ClickAt(static_cast<int>(row.x) + 4, static_cast<int>(row.y) + 8);
+}
+
+// Opens the viewer's pause and leaves the watch for the ranking.
+void AbandonTheWatch() {
+  fake::Get().keysDown.insert(kKeySpace);
+  testing_world::StepFrame();
+  fake::Get().keysDown.erase(kKeySpace);
+  ClickWhatShows(SceneId::Pause, "title");
 }
 
 class ReplayGameTest : public screens_testing::ScreenTest {
@@ -199,6 +219,14 @@ TEST_F(ReplayGameTest, VerifyingAFileWhoseHeaderLiesEndsWithOne) {
     ASSERT_TRUE(WriteFileSafely("lie.zrp", EncodeReplay(header, replay.stream)));
     EXPECT_EQ(VerifyReplay("lie.zrp"), 1) << lie.what;
   }
+  // Fewer frames than the stream holds: the playback stops one frame past
+  // them, however much stream is left, so the file's frame count bounds the work.
+  ReplayHeader fewer = replay.header;
+  fewer.frames = replay.header.frames / 4;
+  ASSERT_TRUE(WriteFileSafely("fewer.zrp", EncodeReplay(fewer, replay.stream)));
+  EXPECT_EQ(VerifyReplay("fewer.zrp"), 1);
+  EXPECT_TRUE(LastWatchOutcome().diverged);
+  EXPECT_EQ(LastWatchOutcome().frames, fewer.frames + 1);
   // A stream cut short: the game asks for readings it does not hold.
   std::vector<std::uint8_t> cut(replay.stream.begin(), replay.stream.begin() + replay.stream.size() / 2);
   ASSERT_TRUE(WriteFileSafely("cut.zrp", EncodeReplay(replay.header, cut)));
@@ -220,7 +248,7 @@ TEST_F(ReplayGameTest, WatchingChangesNoFileAndNoRecord) {
   // Watched once with the viewer's pause (after the player's own), resumed,
   // sped up; then to its end.
   SceneObject& row = FindObject(SceneOf(SceneId::Ranking), "0");
-  testing_world::ClickAt(static_cast<int>(row.x) + 4, static_cast<int>(row.y) + 8);
+  ClickRow(row);
   ASSERT_TRUE(WatchingReplay());
   testing_world::StepFrame(100);
   ASSERT_FALSE(Active(SceneId::Pause));
@@ -248,7 +276,7 @@ TEST_F(ReplayGameTest, WatchingChangesNoFileAndNoRecord) {
   EXPECT_FALSE(Active(SceneId::PopMsg)) << "no announcement";
 
   // Watched again and abandoned through the viewer's pause menu.
-  testing_world::ClickAt(static_cast<int>(row.x) + 4, static_cast<int>(row.y) + 8);
+  ClickRow(row);
   ASSERT_TRUE(WatchingReplay());
   fake::Get().keysDown.insert(kKeySpace);
   testing_world::StepFrame();
@@ -266,7 +294,7 @@ TEST_F(ReplayGameTest, RetryInTheViewersPauseStartsThePlaybackAgain) {
   PlayScriptedGame(GameMode::Normal);
   if (Active(SceneId::PopMsg)) testing_world::ClickAt(400, 300);
   SceneObject& row = FindObject(SceneOf(SceneId::Ranking), "0");
-  testing_world::ClickAt(static_cast<int>(row.x) + 4, static_cast<int>(row.y) + 8);
+  ClickRow(row);
   testing_world::StepFrame(100);
   fake::Get().keysDown.insert(kKeySpace);
   testing_world::StepFrame();
@@ -296,7 +324,7 @@ TEST_F(ReplayGameTest, AClickOnARowWhoseFileIsDamagedInsideMarksTheRow) {
   ASSERT_TRUE(ReplayOffered(GameMode::Normal, 1));
 
   SceneObject& row = FindObject(SceneOf(SceneId::Ranking), "0");
-  testing_world::ClickAt(static_cast<int>(row.x) + 4, static_cast<int>(row.y) + 8);
+  ClickRow(row);
   EXPECT_FALSE(WatchingReplay());
   EXPECT_TRUE(Active(SceneId::Ranking));
   EXPECT_FALSE(ReplayOffered(GameMode::Normal, 1));
@@ -317,7 +345,7 @@ TEST_F(ReplayGameTest, ADivergingPlaybackReturnsToTheRankingAndItsRowIsMarked) {
   ASSERT_TRUE(ReplayOffered(GameMode::Normal, 1));
 
   SceneObject& row = FindObject(SceneOf(SceneId::Ranking), "0");
-  testing_world::ClickAt(static_cast<int>(row.x) + 4, static_cast<int>(row.y) + 8);
+  ClickRow(row);
   ASSERT_TRUE(WatchingReplay());
   for (int i = 0; i < 20000 && WatchingReplay(); ++i) testing_world::StepFrame();
   EXPECT_TRUE(LastWatchOutcome().diverged);
@@ -326,7 +354,7 @@ TEST_F(ReplayGameTest, ADivergingPlaybackReturnsToTheRankingAndItsRowIsMarked) {
   EXPECT_FALSE(ReplayOffered(GameMode::Normal, 1));
   EXPECT_NE(screens_testing::AssetOf(SceneId::Ranking, "0").find("REPLAY ERROR"), std::string::npos);
   // Clicking the marked row starts nothing.
-  testing_world::ClickAt(static_cast<int>(row.x) + 4, static_cast<int>(row.y) + 8);
+  ClickRow(row);
   EXPECT_FALSE(WatchingReplay());
 }
 
@@ -356,7 +384,7 @@ TEST_F(ReplayGameTest, AWatchedGameMatchesTheRecordedGameFrameByFrame) {
   if (Active(SceneId::PopMsg)) testing_world::ClickAt(400, 300);
   SceneObject& row = FindObject(SceneOf(SceneId::Ranking), "0");
   ASSERT_TRUE(ReplayOffered(GameMode::Normal, 1));
-  testing_world::ClickAt(static_cast<int>(row.x) + 4, static_cast<int>(row.y) + 8);
+  ClickRow(row);
   FrameRecord watched;
   for (int frame = 0; frame < 40000 && WatchingReplay(); ++frame) {
     testing_world::StepFrame();
@@ -416,6 +444,249 @@ TEST_F(ReplayGameTest, AGameOfALanguageThisCopyLacksIsRefused) {
   EXPECT_TRUE(ReplayUnplayable(GameMode::Normal, 1));
   EXPECT_EQ(LanguageInUse(), "ja");
   EXPECT_EQ(VerifyReplay(ReplayPath(GameMode::Normal, 1)), 2);
+}
+
+// Frames are 17 ms apart: 30 of them make half a second.
+TEST_F(ReplayGameTest, ARowStartsItsReplayOnlyWithAPressBegunOnceTheRankingSettled) {
+  PlayScriptedGame(GameMode::Normal);
+  if (Active(SceneId::PopMsg)) testing_world::ClickAt(400, 300);
+  ASSERT_TRUE(ReplayOffered(GameMode::Normal, 1));
+  const SceneObject& row = FindObject(SceneOf(SceneId::Ranking), "0");
+  struct Phase {
+    int frames;
+    int buttons;
+  };
+  struct Case {
+    const char* what;
+    std::vector<Phase> phases;  // from the ranking's first frame, the pointer on row 1
+    bool watches;
+  };
+  const int both = kMouseLeft | kMouseRight;
+  const Case cases[] = {
+      {"a press at once", {{1, kMouseLeft}}, false},
+      {"a press begun before, held past the half second", {{40, kMouseLeft}}, false},
+      {"released, pressed at 0.2 s and held past the half second", {{12, 0}, {40, kMouseLeft}}, false},
+      {"the right button held throughout, the left pressed late", {{35, kMouseRight}, {1, both}}, false},
+      {"released, pressed after the half second", {{35, 0}, {1, kMouseLeft}}, true},
+      {"an early click ignored, a late one taken", {{1, kMouseLeft}, {1, 0}, {35, 0}, {1, kMouseLeft}}, true},
+      {"held from before, released late, pressed again", {{40, kMouseLeft}, {1, 0}, {1, kMouseLeft}}, true},
+  };
+  fake::Kit& kit = fake::Get();
+  for (const Case& c : cases) {
+    kit.buttons = c.phases.front().buttons;  // as the ranking appears
+    ShowRanking(GameMode::Normal);
+    testing_world::MoveMouse(static_cast<int>(row.x) + 4, static_cast<int>(row.y) + 8);
+    for (const Phase& phase : c.phases) {
+      kit.buttons = phase.buttons;
+      testing_world::StepFrame(phase.frames);
+    }
+    kit.buttons = 0;
+    testing_world::StepFrame();
+    EXPECT_EQ(WatchingReplay(), c.watches) << c.what;
+    if (WatchingReplay()) AbandonTheWatch();
+    ASSERT_FALSE(WatchingReplay()) << c.what;
+  }
+}
+
+// The reported fault: clicking on through a game's last second and its held
+// picture must not start watching that game.
+TEST_F(ReplayGameTest, ClickingThroughTheEndOfAGameDoesNotStartItsReplay) {
+  // A first game gives row 1 a replay; the second ends below it.
+  PlayScriptedGame(GameMode::Normal);
+  if (Active(SceneId::PopMsg)) testing_world::ClickAt(400, 300);
+  ClickWhatShows(SceneId::Ranking, "backtotitle");
+  ClickWhatShows(SceneId::Title, kMenus[0]);
+  ClickWhatShows(SceneId::Prestart, "skip");
+  ASSERT_TRUE(Active(SceneId::Zelvora));
+  fake::Kit& kit = fake::Get();
+  const SceneObject& row = FindObject(SceneOf(SceneId::Ranking), "0");
+  testing_world::MoveMouse(static_cast<int>(row.x) + 4, static_cast<int>(row.y) + 8);
+  bool rankingSeen = false;
+  int rankingFrames = 0;
+  for (int frame = 0; frame < 12000 && rankingFrames < 25; ++frame) {
+    // A click every fourth frame: down one frame, up three.
+    kit.buttons = frame % 4 == 0 ? kMouseLeft : 0;
+    testing_world::StepFrame();
+    ASSERT_FALSE(WatchingReplay()) << "frame " << frame;
+    rankingSeen = rankingSeen || Active(SceneId::Ranking);
+    if (rankingSeen) ++rankingFrames;
+  }
+  kit.buttons = 0;
+  ASSERT_TRUE(rankingSeen);
+  EXPECT_TRUE(ReplayOffered(GameMode::Normal, 1));
+}
+
+// The mark of a watch stands clear of everything the HUD draws, whatever the
+// HUD shows and at either text size, normal or fast.
+TEST_F(ReplayGameTest, TheReplayMarkOverlapsNoPartOfTheHud) {
+  PlayScriptedGame(GameMode::Normal);
+  if (Active(SceneId::PopMsg)) testing_world::ClickAt(400, 300);
+  ASSERT_TRUE(WatchRankingPlace(GameMode::Normal, 1));
+  testing_world::StepFrame(20);
+  struct Box {
+    int x, y, width, height;
+  };
+  auto overlap = [](const Box& a, const Box& b) {
+    return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height;
+  };
+  for (int fontSize : {16, 32}) {
+    for (bool fast : {false, true}) {
+      TheConfig().fontSize = fontSize;
+      KitSetFontSize(fontSize);
+      // Every part of the HUD at its widest.
+      Zelvora& game = Game();
+      game.score = game.bombs = game.fever = game.timeLeft = game.lockSeconds = INT32_MIN;
+      game.lives = 6;
+      WriteTimeLabels();
+      WriteScoreLabels();
+      ShowLives();
+      ShowChainCounter(99999999);
+      ShowStreakCounter(99999999);
+      if (fast != (StepViewer() == 4)) {
+        fake::Get().keysDown.insert(kKeyF);
+        StepViewer();
+        fake::Get().keysDown.erase(kKeyF);
+        StepViewer();
+      }
+      const MarkBox mark = ReplayMarkBox();
+      const Box markBox{mark.x, mark.y, mark.width, mark.height};
+      EXPECT_GE(mark.x, 0);
+      EXPECT_GE(mark.y, 0);
+      EXPECT_LE(mark.x + mark.width, 800);
+      EXPECT_LE(mark.y + mark.height, 600);
+      EXPECT_EQ(mark.width, KitTextWidth(fast ? "REPLAY x4" : "REPLAY", 0));
+      int parts = 0;
+      for (SceneId id : {SceneId::ZelvoraInfo, SceneId::ZelvoraInfoChain, SceneId::ZelvoraInfoHeadshot}) {
+        const Scene& scene = SceneOf(id);
+        for (std::size_t i = 0; i < scene.objectPool.size(); ++i) {
+          const SceneObject& object = scene.objectPool[i];
+          // The first 50 of the text line's scene follow the pieces over the field.
+          if (object.name.Empty() || object.asset == nullptr || (id == SceneId::ZelvoraInfo && i < kPieceCount)) continue;
+          const Box part{scene.x + static_cast<int>(object.x), scene.y + static_cast<int>(object.y), object.asset->width,
+                         object.asset->height};
+          ++parts;
+          EXPECT_FALSE(overlap(markBox, part)) << "font " << fontSize << (fast ? " fast" : "") << ": the mark covers "
+                                               << object.name.View() << " at " << part.x << "," << part.y;
+        }
+      }
+      EXPECT_GT(parts, 20) << "the HUD's parts were found";
+    }
+  }
+}
+
+// What a player sees after a drop: whether a watch began, and the message box's line.
+struct AfterDrop {
+  bool watching;
+  std::string message;  // empty: no message
+  bool operator==(const AfterDrop&) const = default;
+};
+
+AfterDrop Drop(const std::vector<std::string>& paths) {
+  for (const std::string& path : paths) fake::Get().DropFile(path);
+  testing_world::StepFrame(2);
+  return {WatchingReplay(), Active(SceneId::PopMsg) ? screens_testing::AssetOf(SceneId::PopMsg, "msg2") : ""};
+}
+
+std::ostream& operator<<(std::ostream& out, const AfterDrop& a) {
+  return out << (a.watching ? "watching" : "not watching") << ", message \"" << a.message << "\"";
+}
+
+TEST_F(ReplayGameTest, AFileDroppedOnTheTitleOrARankingIsWatchedAndAnythingElseIsTold) {
+  PlayScriptedGame(GameMode::Normal);
+  if (Active(SceneId::PopMsg)) testing_world::ClickAt(400, 300);
+  namespace fs = std::filesystem;
+  const std::string good = fs::absolute("good.zrp");
+  fs::copy_file(ReplayPath(GameMode::Normal, 1), good);
+  std::vector<std::uint8_t> bytes = FileBytes(good);
+  bytes[bytes.size() / 2] ^= 0x40;
+  const std::string damaged = fs::absolute("damaged.zrp");
+  ASSERT_TRUE(WriteFileSafely("damaged.zrp", bytes));
+  const std::string picture = fs::absolute("picture.png");
+  ASSERT_TRUE(WriteFileSafely("picture.png", std::vector<std::uint8_t>{0x89, 'P', 'N', 'G', 13, 10, 26, 10, 0, 0, 0, 13}));
+  const std::string folder = fs::absolute("folder.zrp");
+  fs::create_directory(folder);
+  Replay replay;
+  ASSERT_TRUE(ReadReplayFile(good, replay));
+  replay.header.language = "xx";
+  ASSERT_TRUE(WriteFileSafely("foreign.zrp", EncodeReplay(replay.header, replay.stream)));
+  const std::string foreign = fs::absolute("foreign.zrp");
+
+  // In the language in use, Japanese here.
+  const std::string unplayable(Tr("This file is not a replay this game can play."));
+  ASSERT_NE(unplayable, "This file is not a replay this game can play.");
+  auto toTitle = [] {
+    if (WatchingReplay()) AbandonTheWatch();
+    if (Active(SceneId::PopMsg)) testing_world::ClickAt(400, 300);
+    if (Active(SceneId::Ranking)) ClickWhatShows(SceneId::Ranking, "backtotitle");
+    ASSERT_TRUE(Active(SceneId::Title));
+  };
+  auto toRanking = [] {
+    if (WatchingReplay()) AbandonTheWatch();
+    if (Active(SceneId::PopMsg)) testing_world::ClickAt(400, 300);
+    ASSERT_TRUE(Active(SceneId::Ranking));
+  };
+  struct Case {
+    const char* what;
+    std::function<void()> reach;
+    std::vector<std::string> files;
+    AfterDrop expected;
+  };
+  const Case cases[] = {
+      {"a replay on a ranking", toRanking, {good}, {true, ""}},
+      {"a damaged replay on a ranking", toRanking, {damaged}, {false, unplayable}},
+      {"a picture on a ranking", toRanking, {picture}, {false, unplayable}},
+      {"a folder on a ranking", toRanking, {folder}, {false, unplayable}},
+      {"a replay of a language this copy lacks", toRanking, {foreign}, {false, unplayable}},
+      {"a replay on the title", toTitle, {good}, {true, ""}},
+      {"a damaged replay on the title", toTitle, {damaged}, {false, unplayable}},
+      {"a picture, then a replay, dropped together", toTitle, {picture, good}, {true, ""}},
+      {"a missing file", toTitle, {fs::absolute("missing.zrp")}, {false, unplayable}},
+  };
+  for (const Case& c : cases) {
+    ASSERT_NO_FATAL_FAILURE(c.reach()) << c.what;
+    EXPECT_EQ(Drop(c.files), c.expected) << c.what;
+    if (!c.expected.watching) {
+      EXPECT_TRUE(Active(SceneId::Title) || Active(SceneId::Ranking)) << c.what << ": the screen stays";
+    }
+  }
+  if (WatchingReplay()) AbandonTheWatch();
+
+  // During a game a drop is let go, and stays let go after the game.
+  toTitle();
+  ClickWhatShows(SceneId::Title, kMenus[0]);
+  ClickWhatShows(SceneId::Prestart, "skip");
+  testing_world::StepFrame(5);
+  ASSERT_TRUE(Active(SceneId::Zelvora));
+  EXPECT_EQ(Drop({good, damaged}), (AfterDrop{false, ""}));
+  EXPECT_TRUE(Active(SceneId::Zelvora));
+  fake::Get().keysDown.insert(kKeySpace);
+  testing_world::StepFrame();
+  fake::Get().keysDown.erase(kKeySpace);
+  ClickWhatShows(SceneId::Pause, "title");
+  testing_world::StepFrame(3);
+  EXPECT_TRUE(Active(SceneId::Title));
+  EXPECT_FALSE(WatchingReplay());
+  EXPECT_EQ(KitTakeDroppedFile(), "") << "nothing waits";
+}
+
+// A dropped file whose stream stops matching the game ends on its mode's
+// ranking with a message, having changed nothing.
+TEST_F(ReplayGameTest, ADroppedReplayThatGoesAnotherWayEndsWithAMessage) {
+  PlayScriptedGame(GameMode::Normal);
+  if (Active(SceneId::PopMsg)) testing_world::ClickAt(400, 300);
+  ClickWhatShows(SceneId::Ranking, "backtotitle");
+  Replay replay;
+  ASSERT_TRUE(ReadReplayFile(ReplayPath(GameMode::Normal, 1), replay));
+  replay.stream.resize(replay.stream.size() / 3);
+  ASSERT_TRUE(WriteFileSafely("cut.zrp", EncodeReplay(replay.header, replay.stream)));
+  const SaveRecordBytes before = SaveRecordToBytes(TheSaveRecord());
+  ASSERT_TRUE(Drop({std::filesystem::absolute("cut.zrp")}).watching);
+  for (int i = 0; i < 20000 && WatchingReplay(); ++i) testing_world::StepFrame();
+  EXPECT_TRUE(LastWatchOutcome().diverged);
+  EXPECT_TRUE(Active(SceneId::Ranking));
+  ASSERT_TRUE(Active(SceneId::PopMsg));
+  EXPECT_EQ(screens_testing::AssetOf(SceneId::PopMsg, "msg2"), Tr("This replay went another way than it was played."));
+  EXPECT_EQ(SaveRecordToBytes(TheSaveRecord()), before);
 }
 
 }  // namespace

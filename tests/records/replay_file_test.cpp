@@ -51,6 +51,10 @@ void PutCrc(Bytes& file) {
   for (int i = 0; i < 4; ++i) file[file.size() - 4 + i] = static_cast<std::uint8_t>(crc >> (8 * i));
 }
 
+void PutUint32(Bytes& file, std::size_t at, std::uint32_t value) {
+  for (int i = 0; i < 4; ++i) file[at + i] = static_cast<std::uint8_t>(value >> (8 * i));
+}
+
 TEST(ReplayFileTest, AWrittenFileReadsBackWhole) {
   TempWorkingFolder folder;
   Bytes stream(5000);
@@ -90,6 +94,10 @@ TEST(ReplayFileTest, ShortDamagedAndForeignFilesAreRefusedAndTheirRowIsNotWatche
       {"a wrong magic", [](Bytes& f) { f[0] = 'X'; PutCrc(f); }},
       {"a stream longer than it says", [](Bytes& f) { f[31] -= 1; PutCrc(f); }, true},
       {"a huge stream length", [](Bytes& f) { f[34] = 0xFF; PutCrc(f); }},
+      {"a stream one byte past the cap", [](Bytes& f) { PutUint32(f, 31, kMaxReplayStreamBytes + 1); PutCrc(f); }},
+      {"more frames than any game holds", [](Bytes& f) { PutUint32(f, 27, kMaxReplayFrames + 1); PutCrc(f); }},
+      {"a packed length past the file's end", [](Bytes& f) { f[38] = 0x7F; PutCrc(f); }},
+      {"a packed length of zero", [](Bytes& f) { PutUint32(f, 35, 0); PutCrc(f); }},
       {"a file longer than its header says", [](Bytes& f) { f.push_back(0); }},
       {"empty", [](Bytes& f) { f.clear(); }},
       {"a folder", nullptr},

@@ -97,6 +97,7 @@ namespace {
 // One frame as RunFrame runs it, without its quit and window-mode keys.
 void StepOneFrame() {
   KitPumpMessages();
+  TakeDroppedFiles();
   if (PictureHeld()) {
     CountHeldFrame();
     if (PictureHeld()) return;

@@ -194,6 +194,10 @@ int KitPumpMessages() {
   kit.latched.keys.merge(kit.tapped.keys);
   kit.latched.focusLost = kit.latched.focusLost || kit.tapped.focusLost;
   kit.tapped = {};
+  for (std::string& path : kit.droppedSincePump) {
+    if (kit.drops.size() < kMaxWaitingDrops) kit.drops.push_back(std::move(path));
+  }
+  kit.droppedSincePump.clear();
   return kit.closed;
 }
 int KitSetDrawTarget(int code) {
@@ -262,6 +266,14 @@ int KitMouseButtons() {
   Get().inputRead = true;
   return Get().buttons | Get().latched.buttons;
 }
+std::string KitTakeDroppedFile() {
+  std::deque<std::string>& drops = Get().drops;
+  if (drops.empty()) return {};
+  std::string path = std::move(drops.front());
+  drops.pop_front();
+  return path;
+}
+
 int KitFocusLost() {
   Get().inputRead = true;
   return Get().latched.focusLost ? 1 : 0;

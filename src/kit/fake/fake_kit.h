@@ -87,6 +87,11 @@ struct Kit {
   void TapButton(int bits) { tapped.buttons |= bits; }
   void TapKey(int scanCode) { tapped.keys.insert(scanCode); }
   void LoseFocus() { tapped.focusLost = true; }  // the window lost the focus or was minimised
+  // A file dropped on the window: the next KitPumpMessages collects it, at
+  // most kMaxWaitingDrops waiting, as the real kit does.
+  void DropFile(const std::string& path) { droppedSincePump.push_back(path); }
+  std::vector<std::string> droppedSincePump;
+  std::deque<std::string> drops;  // collected, not yet taken
   struct Presses {
     int buttons = 0;
     std::set<int> keys;

@@ -1,6 +1,8 @@
 // Input: window events pumped each frame, and the latches that keep a press
 // made between two frames' reads for the next read (kit.h).
 
+#include <utility>
+
 #include "kit/kit.h"
 #include "kit/sdl/kit_state.h"
 #include "kit/sdl/letterbox.h"
@@ -56,6 +58,13 @@ int KitPumpMessages() {
   SDL_Event event;
   while (SDL_PollEvent(&event)) {
     kitsdl::Latch(s.latched, event);
+    // A drop's path belongs to us once polled, taken or not.
+    if (event.type == SDL_DROPFILE || event.type == SDL_DROPTEXT) {
+      if (event.type == SDL_DROPFILE && event.drop.file != nullptr && s.drops.size() < kMaxWaitingDrops) {
+        s.drops.emplace_back(event.drop.file);
+      }
+      SDL_free(event.drop.file);
+    }
     if (event.type == SDL_QUIT || (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_CLOSE)) {
       s.closed = true;
     }
@@ -95,6 +104,14 @@ int KitMouseButtons() {
   if (down & SDL_BUTTON_RMASK) buttons |= kMouseRight;
   if (down & SDL_BUTTON_MMASK) buttons |= kMouseMiddle;
   return buttons;
+}
+
+std::string KitTakeDroppedFile() {
+  std::deque<std::string>& drops = State().drops;
+  if (drops.empty()) return {};
+  std::string path = std::move(drops.front());
+  drops.pop_front();
+  return path;
 }
 
 int KitFocusLost() {

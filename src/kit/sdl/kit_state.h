@@ -7,6 +7,7 @@
 #include <array>
 #include <bitset>
 #include <cstdint>
+#include <deque>
 #include <string>
 
 namespace kitsdl {
@@ -28,6 +29,7 @@ struct KitState {
   // Alive between a successful KitStart and KitShutdown.
   bool started = false;
   bool headless = false;  // started by KitStartHeadless: no window, renderer or sound
+  std::deque<std::string> drops;  // paths dropped on the window, oldest first
   bool closed = false;  // sticky: once the window was closed it stays closed
   SDL_Window* window = nullptr;
   SDL_Renderer* renderer = nullptr;

@@ -243,6 +243,7 @@ int KitShutdown() {
   s.headless = false;
   s.closed = false;
   s.latched = {};
+  s.drops.clear();
   return 0;
 }
 

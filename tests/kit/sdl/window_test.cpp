@@ -110,6 +110,39 @@ TEST_F(KitWindowTest, ClosingTheWindowIsReportedFromThenOn) {
   EXPECT_NE(KitPumpMessages(), 0);
 }
 
+// SDL hands over each dropped path as its own allocation; the kit keeps the
+// files in order until taken, however many frames pass, up to its cap.
+TEST_F(KitWindowTest, DroppedFilesWaitInOrderUntilTaken) {
+  auto drop = [](Uint32 type, const std::string& path) {
+    SDL_Event event{};
+    event.type = type;
+    event.drop.file = SDL_strdup(path.c_str());
+    ASSERT_EQ(SDL_PushEvent(&event), 1);
+  };
+  EXPECT_EQ(KitTakeDroppedFile(), "");
+  drop(SDL_DROPFILE, "/tmp/a.zrp");
+  drop(SDL_DROPTEXT, "some text");  // not a file
+  drop(SDL_DROPFILE, "/tmp/b c.zrp");
+  KitPumpMessages();
+  KitMouseButtons();  // a frame's read
+  KitPumpMessages();
+  KitPumpMessages();
+  EXPECT_EQ(KitTakeDroppedFile(), "/tmp/a.zrp");
+  EXPECT_EQ(KitTakeDroppedFile(), "/tmp/b c.zrp");
+  EXPECT_EQ(KitTakeDroppedFile(), "");
+
+  for (int i = 0; i < kMaxWaitingDrops + 5; ++i) drop(SDL_DROPFILE, "/tmp/" + std::to_string(i) + ".zrp");
+  KitPumpMessages();
+  for (int i = 0; i < kMaxWaitingDrops; ++i) EXPECT_EQ(KitTakeDroppedFile(), "/tmp/" + std::to_string(i) + ".zrp");
+  EXPECT_EQ(KitTakeDroppedFile(), "") << "past the cap, drops are let go";
+
+  drop(SDL_DROPFILE, "/tmp/left.zrp");
+  KitPumpMessages();
+  KitShutdown();
+  ASSERT_EQ(KitStart(), 0) << KitStartError();
+  EXPECT_EQ(KitTakeDroppedFile(), "") << "a new start holds no old drop";
+}
+
 TEST_F(KitWindowTest, DrawTargetIsTheBackBufferOnly) {
   EXPECT_EQ(KitSetDrawTarget(-2), 0);
   EXPECT_EQ(KitSetDrawTarget(0), -1);
