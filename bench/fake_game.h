@@ -1,17 +1,20 @@
 #pragma once
 // The whole game built on the fake kit for a benchmark: every picture of the
 // manifest at 64 x 64 (strips at their cells' size), every sound loadable,
-// nothing recorded by the fake.
+// nothing recorded by the fake; the build's language catalogues loaded.
 
 #include <string>
 
 #include "app/build_game.h"
 #include "assets/asset.h"
 #include "assets/manifest.h"
+#include "base/language.h"
 #include "kit/fake/fake_kit.h"
 
 inline void BuildGameOnTheFakeKit() {
   fake::Reset();
+  // Replays are watched in their own language, which must be one this copy has.
+  if (!HasLanguage(kOwnLanguage)) LoadCatalogues(ZELVORA_BENCH_CATALOGUES);
   ResetAssets();
   RecreateApp();
   fake::Kit& kit = fake::Get();

@@ -233,6 +233,8 @@ void BM_LargestEndlessReplay(benchmark::State& state) {
     WatchOutcome outcome = PlayReplayToEnd(App(), replay);
     double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     if (!outcome.finished || outcome.diverged || Game().score != replay.header.score) {
+      std::fprintf(stderr, "finished %d diverged %d frames %u of %u, score %d of %d\n", outcome.finished,
+                   outcome.diverged, outcome.frames, replay.header.frames, Game().score, replay.header.score);
       state.SkipWithError("the replay did not reach the recorded end");
       break;
     }
