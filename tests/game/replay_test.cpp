@@ -689,4 +689,18 @@ TEST_F(ReplayGameTest, ADroppedReplayThatGoesAnotherWayEndsWithAMessage) {
   EXPECT_EQ(SaveRecordToBytes(TheSaveRecord()), before);
 }
 
+// The two messages of a file from outside fit the announcement box's lines
+// (500 pixels wide, 16 of margin each side) in every language.
+TEST_F(ReplayGameTest, TheReplayMessagesFitTheBoxInEveryLanguage) {
+  KitSetFontSize(16);
+  for (const std::string& code : LanguageCodes()) {
+    ShowLanguage(code);
+    for (const char* msgid :
+         {"This file is not a replay this game can play.", "This replay went another way than it was played."}) {
+      EXPECT_LE(KitTextWidth(Tr(msgid), 0), 500 - 2 * 16) << code << ": " << Tr(msgid);
+      EXPECT_NE(Tr(msgid).size(), 0u) << code;
+    }
+  }
+}
+
 }  // namespace
