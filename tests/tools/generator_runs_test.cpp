@@ -84,8 +84,10 @@ TEST(GeneratorRuns, PackageGetsTheIconsAndAlwaysAFreshDefaultSettingsFile) {
   const auto files = ReadTree(package.Path());
   std::vector<std::string> names;
   for (const auto& [path, bytes] : files) names.push_back(path);
-  EXPECT_EQ(names, (std::vector<std::string>{"config.txt", "icons/128x128.png", "icons/256x256.png",
-                                             "icons/32x32.png", "icons/48x48.png", "icons/64x64.png"}));
+  EXPECT_EQ(names, (std::vector<std::string>{
+                       "config.txt", "icons/128x128.png", "icons/256x256.png", "icons/32x32.png",
+                       "icons/48x48.png", "icons/64x64.png", "icons/replay/128x128.png", "icons/replay/256x256.png",
+                       "icons/replay/32x32.png", "icons/replay/48x48.png", "icons/replay/64x64.png"}));
   EXPECT_EQ(ReadBytes(package.Path() / "config.txt"), ReadBytes(data.Path() / "config.txt"))
       << "the package's settings are not the default ones";
 }

@@ -222,6 +222,46 @@ TEST(PackageIcons, EverySizeIsTheGamesIconDrawnAtThatSize) {
   EXPECT_EQ(ReadBytes(GeneratedPackage() / "icons/64x64.png"), ReadBytes(GeneratedData() / "resource/gra/etc/icon.png"));
 }
 
+// The replay file's icon, at the same sizes: a sheet of paper narrower than
+// the frame with its top right corner folded, a magenta play button at its
+// foot and, where the size shows it, the game's red reticle. Places are in
+// the 64-unit frame the icon is drawn in.
+TEST(PackageIcons, TheReplayFileIconIsASheetWithTheGamesMarkAtEverySize) {
+  for (int size : {32, 48, 64, 128, 256}) {
+    const std::string name = "icons/replay/" + std::to_string(size) + "x" + std::to_string(size) + ".png";
+    SCOPED_TRACE(name);
+    const Picture p = ReadPng(GeneratedPackage() / name);
+    ASSERT_EQ(p.width, size);
+    ASSERT_EQ(p.height, size);
+    const float k = size / 64.0f;
+    auto at = [&](float x, float y, int channel) { return p.rgba[(size_t(y * k) * size + size_t(x * k)) * 4 + channel]; };
+    auto count = [&](float x0, float y0, float x1, float y1, auto colour) {
+      int n = 0;
+      for (int y = int(y0 * k); y < int(y1 * k); ++y)
+        for (int x = int(x0 * k); x < int(x1 * k); ++x) {
+          const uint8_t* px = &p.rgba[(size_t(y) * size + x) * 4];
+          n += px[3] == 255 && colour(px[0], px[1], px[2]);
+        }
+      return n;
+    };
+    int margin = 0;
+    for (int y = 0; y < size; ++y)
+      for (int x = 0; x < size; ++x)
+        if (x < 8 * k || x >= 57 * k) margin += p.Alpha(x, y);
+    EXPECT_EQ(margin, 0) << "the sheet reaches the frame's sides";
+    EXPECT_EQ(at(51, 5, 3), 0) << "the top right corner is not folded away";
+    EXPECT_EQ(at(44, 12, 3), 255) << "no folded flap below the corner";
+    EXPECT_EQ(at(20, 56, 3), 255) << "the paper is not opaque";
+    EXPECT_GT(at(20, 56, 0) + at(20, 56, 1) + at(20, 56, 2), 3 * 180) << "the paper is not light";
+    auto magenta = [](int r, int g, int b) { return r > 200 && g < 130 && b > 120; };
+    EXPECT_GT(count(34, 42, 50, 58, magenta), 0) << "no play button";
+    auto red = [](int r, int g, int b) { return r > 200 && g < 90 && b < 110; };
+    if (size >= 64) {
+      EXPECT_GT(count(16, 19, 44, 47, red), 0) << "no reticle of the game's mark";
+    }
+  }
+}
+
 TEST(Pictures, CursorHotSpotIsAtEightEight) {
   const Picture p = ReadPng(GeneratedData() / "resource/gra/cursor.png");
   ASSERT_EQ(p.width, 32);

@@ -83,11 +83,19 @@ constexpr ImageJob kPages[] = {
     {"resource/gra/back/hardread.png", 800, 600, DrawHardRead},
 };
 
-// The window's icon drawn again at each size, so every one is sharp.
+// The window's icon drawn again at each size, so every one is sharp, and the
+// replay file's icon at the same sizes.
 constexpr ImageJob kPackageImages[] = {
-    {"icons/32x32.png", 32, 32, DrawIcon},     {"icons/48x48.png", 48, 48, DrawIcon},
-    {"icons/64x64.png", 64, 64, DrawIcon},     {"icons/128x128.png", 128, 128, DrawIcon},
+    {"icons/32x32.png", 32, 32, DrawIcon},
+    {"icons/48x48.png", 48, 48, DrawIcon},
+    {"icons/64x64.png", 64, 64, DrawIcon},
+    {"icons/128x128.png", 128, 128, DrawIcon},
     {"icons/256x256.png", 256, 256, DrawIcon},
+    {"icons/replay/32x32.png", 32, 32, DrawReplayFileIcon},
+    {"icons/replay/48x48.png", 48, 48, DrawReplayFileIcon},
+    {"icons/replay/64x64.png", 64, 64, DrawReplayFileIcon},
+    {"icons/replay/128x128.png", 128, 128, DrawReplayFileIcon},
+    {"icons/replay/256x256.png", 256, 256, DrawReplayFileIcon},
 };
 
 }  // namespace

@@ -26,8 +26,8 @@ std::span<const ImageJob> PageJobs();
 // read them, every other language's in a folder named by its code beside them
 // ("resource/gra/back/en/read1.png").
 std::string PagePath(std::string_view path, std::string_view language);
-// The game's icon at the sizes the desktop's icon theme takes, for installing;
-// paths under the package folder.
+// The game's icon and the replay file's icon at the sizes the desktop's icon
+// theme takes, for installing; paths under the package folder.
 std::span<const ImageJob> PackageImageJobs();
 
 // Painters, grouped by the file that holds them.
@@ -44,6 +44,7 @@ void DrawOkMark(Canvas& c);
 void DrawPopBack(Canvas& c);
 void DrawNowLoading(Canvas& c);
 void DrawIcon(Canvas& c);
+void DrawReplayFileIcon(Canvas& c);
 void DrawChainLabel(Canvas& c);
 void DrawKake(Canvas& c);
 template <int Digit>

@@ -5,9 +5,9 @@
 // pages are drawn once for each, the Japanese ones where the game has always
 // read them, the others under a folder named by the language's code.
 // --package also writes what an installed game ships beside its data:
-// DIR/icons/NxN.png, the icon for the desktop's menus, and DIR/config.txt,
-// the default settings, always fresh (a player's build-folder settings must
-// never become everyone's default).
+// DIR/icons/NxN.png, the icon for the desktop's menus, DIR/icons/replay/NxN.png,
+// the replay file's icon, and DIR/config.txt, the default settings, always
+// fresh (a player's build-folder settings must never become everyone's default).
 // --only limits the run to the files whose path contains TEXT; the settings
 // records are still written.
 #include <algorithm>

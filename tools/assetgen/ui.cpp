@@ -274,8 +274,12 @@ void DrawNowLoading(Canvas& c) {
   DrawText(c, {w - 30, 66}, "NOW LOADING...", style, Align::Right);
 }
 
-void DrawIcon(Canvas& c) {
-  const Pen pen(c, {0, 0}, c.Width() / 64.0f);
+namespace {
+
+// The game's mark: a blue piece in the red reticle on a night tile, in a
+// 64-unit frame. The window's and the menus' icon; the replay file's icon
+// carries it small.
+void DrawGameMark(const Pen& pen) {
   const Box box{0, 0, 64, 64};
   auto tile = [](Vec2 p) { return sdf::RoundBox(p, {32, 32}, {31, 31}, 12); };
   pen.Fill(box, tile, [](Vec2 p, float d) {
@@ -290,6 +294,34 @@ void DrawIcon(Canvas& c) {
   };
   FillOutlined(pen, box, [&](Vec2 p) { return sdf::Intersect(reticle(p), tile(p) + 3); },
                Hex(0xff2a40), 1.0f);
+}
+
+}  // namespace
+
+void DrawIcon(Canvas& c) { DrawGameMark(Pen(c, {0, 0}, c.Width() / 64.0f)); }
+
+// A replay file as the desktop shows it: a sheet of paper with its top right
+// corner folded over, the game's mark on it and a play button at its foot, so
+// it reads as a document of the game that is watched. Narrower than the
+// frame, as document icons are, with an ink edge for light and dark folders.
+void DrawReplayFileIcon(Canvas& c) {
+  const Pen pen(c, {0, 0}, c.Width() / 64.0f);
+  const Box box{0, 0, 64, 64};
+  constexpr float kFold = 14;
+  const Vec2 sheet[] = {{11, 3}, {53 - kFold, 3}, {53, 3 + kFold}, {53, 61}, {11, 61}};
+  auto paper = [&](Vec2 p) { return sdf::Polygon(p, sheet, 5) - 0.5f; };
+  pen.Fill(box, [&](Vec2 p) { return paper(p) - 1.5f; }, palette::kInk);
+  pen.Fill(box, paper, [](Vec2 p, float) { return Mix(palette::kWhite, Hex(0xd6def5), Clamp01((p.y - 3) / 58)); });
+  // The back of the folded corner, lying on the sheet.
+  const Vec2 flap[] = {{53 - kFold, 3}, {53 - kFold, 3 + kFold}, {53, 3 + kFold}};
+  FillOutlined(pen, box, [&](Vec2 p) { return sdf::Polygon(p, flap, 3) - 0.5f; }, Hex(0xa9b4dc), 1.2f);
+  DrawGameMark(pen.Sub({16, 19}, 28 / 64.0f));
+  // The play button: a magenta disc with a white triangle.
+  const Vec2 button{42, 50};
+  FillOutlined(pen, Around(button, 10), [&](Vec2 p) { return sdf::Circle(p, button, 8.5f); }, palette::kMagenta,
+               1.4f);
+  const Vec2 play[] = {button + Vec2{-3, -5}, button + Vec2{5.5f, 0}, button + Vec2{-3, 5}};
+  pen.Fill(Around(button, 8), [&](Vec2 p) { return sdf::Polygon(p, play, 3) - 0.5f; }, palette::kWhite);
 }
 
 void DrawChainLabel(Canvas& c) {
