@@ -53,6 +53,10 @@ constexpr CommandOption kOptions[] = {
          line.problem = "option '--lang' needs a language code such as ja or en, not '" + std::string(code) + "'";
        }
      }},
+    {"", "", "FILE",
+     "With FILE, a .zrp replay, it watches the game recorded there, as --replay FILE does;\n"
+     "an argument -- before FILE lets its name start with '-'.",
+     [](CommandLine& line, std::string_view file) { AskReplay(line, Request::WatchReplay, file); }},
 };
 
 CommandLine Misuse(std::string problem) { return {Request::Misuse, std::move(problem), {}, {}}; }
@@ -67,17 +71,52 @@ std::string Synopsis(const CommandOption& option) {
   return text;
 }
 
+// The row that takes the plain argument, or null.
+const CommandOption* PlainRow(std::span<const CommandOption> options) {
+  for (const CommandOption& option : options) {
+    if (option.name.empty()) return &option;
+  }
+  return nullptr;
+}
+
 }  // namespace
 
 std::span<const CommandOption> GameOptions() { return kOptions; }
 
 CommandLine ParseCommandLine(std::span<const std::string_view> arguments, std::span<const CommandOption> options) {
+  const CommandOption* plain = PlainRow(options);
+  // The plain argument given, and the first option that gave a value of its
+  // kind: whichever comes second would name a second one.
+  std::string plainGiven;
+  std::string optionGiven;
+  bool optionsEnded = false;
   CommandLine line;
   for (std::size_t i = 0; i < arguments.size(); ++i) {
     const std::string_view argument = arguments[i];
+    if (argument == "--" && !optionsEnded) {
+      optionsEnded = true;
+      continue;
+    }
+    if (optionsEnded || !argument.starts_with('-')) {
+      // An empty argument names no file; it is a slip of a script.
+      if (plain == nullptr || argument.empty()) return Misuse("unexpected argument " + Quoted(argument));
+      if (!plainGiven.empty()) {
+        return Misuse(Quoted(plainGiven) + " and " + Quoted(argument) + " are two " + std::string(plain->value) +
+                      "s; give one");
+      }
+      if (!optionGiven.empty()) {
+        return Misuse("option " + Quoted(optionGiven) + " and " + Quoted(argument) + " both give a " +
+                      std::string(plain->value) + "; give one");
+      }
+      plainGiven = argument;
+      plain->take(line, argument);
+      if (line.request == Request::Misuse) return line;
+      continue;
+    }
     const CommandOption* option = nullptr;
     bool valueAttached = false;
     for (const CommandOption& candidate : options) {
+      if (candidate.name.empty()) continue;
       if (argument == candidate.name || (!candidate.shortName.empty() && argument == candidate.shortName)) {
         option = &candidate;
         break;
@@ -89,8 +128,13 @@ CommandLine ParseCommandLine(std::span<const std::string_view> arguments, std::s
         break;
       }
     }
-    if (option == nullptr) {
-      return Misuse((argument.starts_with('-') ? "unknown option " : "unexpected argument ") + Quoted(argument));
+    if (option == nullptr) return Misuse("unknown option " + Quoted(argument));
+    if (plain != nullptr && !option->value.empty() && option->value == plain->value) {
+      if (!plainGiven.empty()) {
+        return Misuse(Quoted(plainGiven) + " and option " + Quoted(option->name) + " both give a " +
+                      std::string(plain->value) + "; give one");
+      }
+      if (optionGiven.empty()) optionGiven = option->name;
     }
     if (option->value.empty()) {
       if (valueAttached) return Misuse("option " + Quoted(option->name) + " takes no value");
@@ -110,13 +154,20 @@ CommandLine ParseCommandLine(std::span<const std::string_view> arguments, std::s
 std::string VersionText() { return "ZELVORA " ZELVORA_VERSION "\n"; }
 
 std::string HelpText(const DataPaths& paths, std::span<const CommandOption> options) {
-  std::string text =
-      "Usage: zelvora [OPTION]...\n"
-      "ZELVORA, an arcade shooting game played with the mouse.\n"
-      "Without an option the game starts.\n\nOptions:\n";
+  const CommandOption* plain = PlainRow(options);
+  std::string text = "Usage: zelvora [OPTION]...";
+  if (plain != nullptr) text += " [" + std::string(plain->value) + "]";
+  text +=
+      "\nZELVORA, an arcade shooting game played with the mouse.\n"
+      "Without an option the game starts.\n";
+  if (plain != nullptr) text += std::string(plain->help) + "\n";
+  text += "\nOptions:\n";
   std::size_t width = 0;
-  for (const CommandOption& option : options) width = std::max(width, Synopsis(option).size());
   for (const CommandOption& option : options) {
+    if (!option.name.empty()) width = std::max(width, Synopsis(option).size());
+  }
+  for (const CommandOption& option : options) {
+    if (option.name.empty()) continue;
     std::string synopsis = Synopsis(option);
     text += "  " + synopsis + std::string(width - synopsis.size() + 2, ' ') + std::string(option.help) + "\n";
   }

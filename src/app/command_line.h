@@ -1,7 +1,8 @@
 #pragma once
 // The program's command line. Without an option the game starts; --version
-// and --help answer on stdout and end; anything not understood prints the
-// help on stderr and ends with 2.
+// and --help answer on stdout and end; one plain argument is a replay file to
+// watch, as --replay FILE names one (the desktop opens a .zrp that way);
+// anything not understood prints the help on stderr and ends with 2.
 
 #include <span>
 #include <string>
@@ -18,12 +19,16 @@ struct CommandLine {
 };
 
 // One row of the option table. An option that takes a value (`value` names
-// it in the help) reads it from the next argument or after '='.
+// it in the help) reads it from the next argument or after '='. A row without
+// a name takes the plain argument: at most one, and not together with an
+// option whose value is of the same kind (both "FILE"), which would name a
+// second one. An argument "--" ends the options, so a plain argument may
+// start with '-'.
 struct CommandOption {
-  std::string_view name;       // "--help"
+  std::string_view name;       // "--help", or empty for the plain argument
   std::string_view shortName;  // "-h", or empty
   std::string_view value;      // "FILE", or empty for an option without one
-  std::string_view help;
+  std::string_view help;       // for the plain argument, a sentence of the help's head
   void (*take)(CommandLine& line, std::string_view value);
 };
 

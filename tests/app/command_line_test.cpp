@@ -1,10 +1,12 @@
 // The command line: what each argument list prints, where, and with which
-// exit code; that only an empty line starts the game; and that an option
-// taking a value (as later options will) reads it either way.
+// exit code; that only an empty line starts the game; that one plain argument
+// is a replay to watch, as the desktop passes it; and that an option taking a
+// value reads it either way.
 #include "app/command_line.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -81,12 +83,31 @@ const LineCase kLines[] = {
     {{"--hel"}, Answer::Misuse, "zelvora: unknown option '--hel'"},
     {{"--help", "--bogus"}, Answer::Misuse, "zelvora: unknown option '--bogus'"},
     {{"--version=2"}, Answer::Misuse, "zelvora: option '--version' takes no value"},
-    {{"save0.dat"}, Answer::Misuse, "zelvora: unexpected argument 'save0.dat'"},
     {{""}, Answer::Misuse, "zelvora: unexpected argument ''"},
-    {{"--"}, Answer::Misuse, "zelvora: unknown option '--'"},
+    {{"--", ""}, Answer::Misuse, "zelvora: unexpected argument ''"},
+    {{"-"}, Answer::Misuse, "zelvora: unknown option '-'"},
+    {{"-x.zrp"}, Answer::Misuse, "zelvora: unknown option '-x.zrp'"},
     {{"--replay"}, Answer::Misuse, "zelvora: option '--replay' needs FILE"},
     {{"--verify-replay"}, Answer::Misuse, "zelvora: option '--verify-replay' needs FILE"},
-    {{"--replay", "a.zrp", "b.zrp"}, Answer::Misuse, "zelvora: unexpected argument 'b.zrp'"},
+    {{"a.zrp", "--replay"}, Answer::Misuse, "zelvora: 'a.zrp' and option '--replay' both give a FILE; give one"},
+    // One replay at a time: a plain argument with another one, or with an
+    // option naming a replay, whichever comes first.
+    {{"a.zrp", "b.zrp"}, Answer::Misuse, "zelvora: 'a.zrp' and 'b.zrp' are two FILEs; give one"},
+    {{"--", "a.zrp", "-b.zrp"}, Answer::Misuse, "zelvora: 'a.zrp' and '-b.zrp' are two FILEs; give one"},
+    {{"--help", "a.zrp", "b.zrp"}, Answer::Misuse, "zelvora: 'a.zrp' and 'b.zrp' are two FILEs; give one"},
+    {{"--replay", "a.zrp", "b.zrp"}, Answer::Misuse,
+     "zelvora: option '--replay' and 'b.zrp' both give a FILE; give one"},
+    {{"--verify-replay=a.zrp", "b.zrp"}, Answer::Misuse,
+     "zelvora: option '--verify-replay' and 'b.zrp' both give a FILE; give one"},
+    {{"a.zrp", "--replay", "b.zrp"}, Answer::Misuse,
+     "zelvora: 'a.zrp' and option '--replay' both give a FILE; give one"},
+    {{"a.zrp", "--verify-replay=b.zrp"}, Answer::Misuse,
+     "zelvora: 'a.zrp' and option '--verify-replay' both give a FILE; give one"},
+    {{"a.zrp", "--lang", "xx-"}, Answer::Misuse,
+     "zelvora: option '--lang' needs a language code such as ja or en, not 'xx-'"},
+    // The first request given is answered, as with --replay FILE.
+    {{"--help", "a.zrp"}, Answer::Help},
+    {{"--version", "--", "-a.zrp"}, Answer::Version},
     {{"--lang"}, Answer::Misuse, "zelvora: option '--lang' needs CODE"},
     {{"--lang", "../en", "--help"}, Answer::Misuse,
      "zelvora: option '--lang' needs a language code such as ja or en, not '../en'"},
@@ -111,7 +132,10 @@ TEST_F(CommandLineTest, OptionsAnswerWithoutStartingTheGameOrMakingAFolder) {
       case Answer::Help:
         EXPECT_EQ(run.code, 0);
         EXPECT_EQ(run.err, "");
-        EXPECT_TRUE(run.out.starts_with("Usage: zelvora [OPTION]...\n")) << run.out;
+        EXPECT_TRUE(run.out.starts_with("Usage: zelvora [OPTION]... [FILE]\n")) << run.out;
+        EXPECT_NE(run.out.find("\nWith FILE, a .zrp replay, it watches the game recorded there, as --replay FILE does;"),
+                  std::string::npos)
+            << run.out;
         for (const char* line : {"\n  -h, --help     ", "\n  -v, --version  "}) {
           EXPECT_NE(run.out.find(line), std::string::npos) << "no line '" << line << "' in\n" << run.out;
         }
@@ -121,7 +145,7 @@ TEST_F(CommandLineTest, OptionsAnswerWithoutStartingTheGameOrMakingAFolder) {
       case Answer::Misuse:
         EXPECT_EQ(run.code, 2);
         EXPECT_EQ(run.out, "");
-        EXPECT_TRUE(run.err.starts_with(std::string(c.problem) + "\n\nUsage: zelvora [OPTION]...\n")) << run.err;
+        EXPECT_TRUE(run.err.starts_with(std::string(c.problem) + "\n\nUsage: zelvora [OPTION]... [FILE]\n")) << run.err;
         EXPECT_NE(run.err.find("--version"), std::string::npos) << "the help follows the problem";
         break;
     }
@@ -162,13 +186,86 @@ TEST_F(CommandLineTest, ReplayOptionsReadTheFileRelativeToTheWorkingFolder) {
   EXPECT_EQ(verify.request, CommandLine::Request::VerifyReplay) << "the first request given is answered";
   EXPECT_EQ(verify.replayFile, "/tmp/b.zrp");
 
-  for (std::string_view option : {"--replay", "--verify-replay"}) {
-    SCOPED_TRACE(std::string(option));
-    Answered run = RunWith({option, "missing.zrp"}, program, env);
+  for (const auto& arguments : {std::vector<std::string_view>{"--replay", "missing.zrp"},
+                                {"--verify-replay", "missing.zrp"}, {"missing.zrp"}}) {
+    SCOPED_TRACE(std::string(arguments[0]));
+    fake::Get().closed = 1;  // a game started by mistake ends at once
+    Answered run = RunWith(arguments, program, env);
     EXPECT_EQ(run.code, 2);
     EXPECT_NE(run.err.find("cannot read the replay"), std::string::npos) << run.err;
     EXPECT_FALSE(fake::Get().started) << "a window opened for an unreadable replay";
   }
+}
+
+// What a launcher runs for a double-click, "zelvora FILE", asks what
+// "zelvora --replay FILE" asks: the same request and the same absolute file,
+// whatever else is on the line. "--" lets a file's name start with '-'.
+TEST_F(CommandLineTest, APlainArgumentIsAReplayToWatchAsWithTheReplayOption) {
+  const fs::path here = fs::current_path();
+  struct Case {
+    std::vector<std::string_view> plain, asOption;
+    CommandLine::Request request;
+    fs::path file;
+    const char* language;
+  } cases[] = {
+      {{"games/a.zrp"}, {"--replay", "games/a.zrp"}, CommandLine::Request::WatchReplay, here / "games/a.zrp", ""},
+      {{"/tmp/b c.zrp"}, {"--replay=/tmp/b c.zrp"}, CommandLine::Request::WatchReplay, "/tmp/b c.zrp", ""},
+      // Any name: the file's bytes decide whether it is a replay.
+      {{"save0.dat"}, {"--replay", "save0.dat"}, CommandLine::Request::WatchReplay, here / "save0.dat", ""},
+      {{"--", "-x.zrp"}, {"--replay", "-x.zrp"}, CommandLine::Request::WatchReplay, here / "-x.zrp", ""},
+      {{"--", "--help"}, {"--replay=--help"}, CommandLine::Request::WatchReplay, here / "--help", ""},
+      {{"a.zrp", "--"}, {"--replay", "a.zrp", "--"}, CommandLine::Request::WatchReplay, here / "a.zrp", ""},
+      {{"a.zrp", "--help"}, {"--replay", "a.zrp", "--help"}, CommandLine::Request::WatchReplay, here / "a.zrp", ""},
+      {{"--lang", "en", "a.zrp"}, {"--lang", "en", "--replay", "a.zrp"}, CommandLine::Request::WatchReplay,
+       here / "a.zrp", "en"},
+      {{"a.zrp", "--lang=en"}, {"--replay", "a.zrp", "--lang=en"}, CommandLine::Request::WatchReplay,
+       here / "a.zrp", "en"},
+      // A launcher started from the menu passes no file: the game starts.
+      {{"--"}, {}, CommandLine::Request::Play, "", ""},
+  };
+  for (const Case& c : cases) {
+    std::string shown;
+    for (std::string_view a : c.plain) shown += "[" + std::string(a) + "]";
+    SCOPED_TRACE(shown);
+    const CommandLine plain = ParseCommandLine(c.plain);
+    const CommandLine option = ParseCommandLine(c.asOption);
+    EXPECT_EQ(plain.request, c.request) << plain.problem;
+    EXPECT_EQ(plain.replayFile, c.file.string());
+    EXPECT_EQ(plain.language, c.language);
+    EXPECT_EQ(option.request, plain.request);
+    EXPECT_EQ(option.replayFile, plain.replayFile);
+    EXPECT_EQ(option.language, plain.language);
+  }
+}
+
+// The whole program on the fake kit, with a replay the released game
+// recorded: named alone, as a launcher does, it is watched as with --replay,
+// the same frames drawn under the REPLAY mark.
+TEST_F(CommandLineTest, APlainReplayFileIsWatchedLikeTheReplayOption) {
+  Config settings;  // a player's settings: a window, no question at start
+  settings.windowed = 1;
+  const ConfigBytes bytes = ConfigToBytes(settings);
+  record_files::WriteBytes(root / "xdg/zelvora/config.txt", {bytes.begin(), bytes.end()});
+  // The program reads the installed catalogues; the replay is in Japanese.
+  fs::copy(ZELVORA_TEST_CATALOGUES, root / "prefix/share/zelvora/lang");
+  const std::string replay = ZELVORA_TEST_REPLAYS "/normal.zrp";
+  std::vector<std::vector<std::string>> drawn;
+  for (const auto& arguments : {std::vector<std::string_view>{replay}, {"--replay", replay}}) {
+    SCOPED_TRACE(std::string(arguments[0]));
+    testing_world::ResetWorld();
+    fake::Get().nowStepMs = 1;  // the loop paces its frames by the clock
+    int frames = 0;
+    fake::Get().onPump = [&frames] {
+      if (++frames > 30) fake::Get().closed = 1;
+    };
+    Answered run = RunWith(arguments, program, env);
+    fake::Get().onPump = nullptr;
+    EXPECT_EQ(run.code, 0) << run.err;
+    drawn.push_back(fake::Get().TextsDrawn());
+    EXPECT_NE(std::find(drawn.back().begin(), drawn.back().end(), "REPLAY"), drawn.back().end())
+        << "the game did not watch the replay";
+  }
+  EXPECT_EQ(drawn[0], drawn[1]);
 }
 
 TEST_F(CommandLineTest, LangNamesTheLanguageToPlayIn) {
@@ -207,6 +304,10 @@ TEST(CommandLineParseTest, AnOptionWithAValueReadsItFromTheNextArgumentOrAfterAn
       {{"--replay", "--help"}, CommandLine::Request::Play, "--help", ""},
       {{"--replay"}, CommandLine::Request::Misuse, "", "option '--replay' needs FILE"},
       {{"--replay", "a.rec", "b.rec"}, CommandLine::Request::Misuse, "a.rec", "unexpected argument 'b.rec'"},
+      // Without a row for it, a plain argument is not understood, after "--" too.
+      {{"--"}, CommandLine::Request::Play, "", ""},
+      {{"--", "a.rec"}, CommandLine::Request::Misuse, "", "unexpected argument 'a.rec'"},
+      {{"--", "--help"}, CommandLine::Request::Misuse, "", "unexpected argument '--help'"},
   };
   for (const Case& c : cases) {
     Taken().clear();
@@ -218,6 +319,55 @@ TEST(CommandLineParseTest, AnOptionWithAValueReadsItFromTheNextArgumentOrAfterAn
   const std::string help = HelpText(DataPaths{}, kWithValue);
   EXPECT_NE(help.find("\n      --replay FILE  play FILE back\n"), std::string::npos) << help;
   EXPECT_NE(help.find("\n  -h, --help         print this help\n"), std::string::npos) << help;
+  EXPECT_TRUE(help.starts_with("Usage: zelvora [OPTION]...\nZELVORA")) << help;
+}
+
+// A row without a name takes the plain argument; an option whose value is of
+// the same kind would name a second one.
+constexpr CommandOption kWithPlain[] = {
+    {"--replay", "", "FILE", "play FILE back", [](CommandLine&, std::string_view value) { Taken() += value; }},
+    {"--lang", "", "CODE", "speak CODE", [](CommandLine&, std::string_view) {}},
+    {"", "", "FILE", "A FILE alone is played back.",
+     [](CommandLine&, std::string_view value) { Taken() += "plain:" + std::string(value); }},
+};
+
+TEST(CommandLineParseTest, ARowWithoutANameTakesOnePlainArgument) {
+  struct Case {
+    std::vector<std::string_view> arguments;
+    const char* taken;
+    const char* problem;
+  } cases[] = {
+      {{"x"}, "plain:x", ""},
+      {{"--lang", "y", "x"}, "plain:x", ""},
+      {{"x", "--lang=y"}, "plain:x", ""},
+      {{"--", "-x"}, "plain:-x", ""},
+      {{"--", "--"}, "plain:--", ""},
+      {{"x", "--"}, "plain:x", ""},
+      {{"-x"}, "", "unknown option '-x'"},
+      {{"x", "y"}, "plain:x", "'x' and 'y' are two FILEs; give one"},
+      {{"--", "--", "y"}, "plain:--", "'--' and 'y' are two FILEs; give one"},
+      {{"--replay", "a", "x"}, "a", "option '--replay' and 'x' both give a FILE; give one"},
+      {{"x", "--replay=a"}, "plain:x", "'x' and option '--replay' both give a FILE; give one"},
+      {{"--replay", "a", "--replay", "b"}, "ab", ""},
+  };
+  for (const Case& c : cases) {
+    std::string shown;
+    for (std::string_view a : c.arguments) shown += "[" + std::string(a) + "]";
+    SCOPED_TRACE(shown);
+    Taken().clear();
+    CommandLine line = ParseCommandLine(c.arguments, kWithPlain);
+    EXPECT_EQ(line.request, *c.problem ? CommandLine::Request::Misuse : CommandLine::Request::Play);
+    EXPECT_EQ(Taken(), c.taken);
+    EXPECT_EQ(line.problem, c.problem);
+  }
+  const std::string help = HelpText(DataPaths{}, kWithPlain);
+  EXPECT_TRUE(help.starts_with("Usage: zelvora [OPTION]... [FILE]\n")) << help;
+  EXPECT_NE(help.find("\nWithout an option the game starts.\nA FILE alone is played back.\n\nOptions:\n"),
+            std::string::npos)
+      << help;
+  EXPECT_NE(help.find("\n      --replay FILE  play FILE back\n      --lang CODE    speak CODE\n\nThis copy"),
+            std::string::npos)
+      << "the plain argument's row is not an option: " << help;
 }
 
 }  // namespace
