@@ -19,6 +19,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xdotool x11-utils x11-apps python3 strace
   desktop-file-utils appstream dpkg-dev file
+  shared-mime-info libglib2.0-bin  # update-mime-database, and gio: GLib's answer to a replay's type
   openbox  # answers full-screen requests in the end-to-end test of F11
 )
 
