@@ -41,6 +41,11 @@
 #                                 replay changes nothing, a replay whose name needs escaping in its
 #                                 URI is watched (the red REPLAY mark shows in the bottom right
 #                                 corner), no save file is written, and Escape ends it with 0.
+#   run_game.sh installed-opens-replay GAME  Installed as for the installed case: the desktop entry's
+#                                 Exec line, expanded as a launcher does, starts the title from the
+#                                 menu without the REPLAY mark, and with a replay file (a name with
+#                                 spaces and a quote) shows the game watching it under that mark;
+#                                 Escape ends each with 0.
 #   run_game.sh title-shot GAME FILE  Starts the game in a window and, once its title is up and
 #                                 holds still, writes a screenshot of it to FILE as a PPM picture (the
 #                                 browser build's tests hold the page's title against it); Escape
@@ -182,9 +187,10 @@ wait_until_still() { wait_until 10 "the picture never held still $1" holds_still
 
 # A settings file for a window at 800 x 600 without the start-up question, so
 # window coordinates are the game's own: effects 70 %, music 50 %, size 16.
+# By default the copied game's; another file's folder must exist.
 write_window_settings() {
   mkdir -p "$work/game/data"
-  python3 - "$work/game/data/config.txt" <<'PY'
+  python3 - "${1:-$work/game/data/config.txt}" <<'PY'
 import struct, sys
 record = bytearray(156)
 record[0], record[1] = 0, 1
@@ -328,6 +334,43 @@ paused() {
   [ "${g:-0}" -gt 100 ] && [ "${b:-0}" -gt 200 ] && holds_still
 }
 wait_until_paused() { wait_until 10 "the game never showed its pause menu $1" paused; }
+
+# cmake --install of GAME's build folder into $work/dest under /usr; sets
+# $prefix and checks that the files the desktop needs are there.
+install_game() {
+  app_id=${ZELVORA_APP_ID:?ZELVORA_APP_ID names the installed files}
+  build=$(dirname "$game")
+  dest="$work/dest"
+  DESTDIR="$dest" cmake --install "$build" --prefix /usr >"$work/install.log" 2>&1 ||
+    fail "cmake --install failed: $(tail -n 5 "$work/install.log")"
+  prefix="$dest/usr"
+  for f in bin/zelvora share/zelvora/config.txt "share/applications/$app_id.desktop" \
+    "share/metainfo/$app_id.metainfo.xml" "share/mime/packages/$app_id.xml" \
+    share/icons/hicolor/{32x32,48x48,64x64,128x128,256x256}/{apps/"$app_id.png",mimetypes/application-x-zelvora-replay.png}; do
+    [ -f "$prefix/$f" ] || fail "cmake --install did not install $f"
+  done
+}
+
+# What a launcher runs for a desktop entry: its Exec line split into words,
+# %f made the one file opened or, started from the menu, dropped, other field
+# codes dropped. Sets the array $launched.
+#   launch_command DESKTOP_FILE [FILE]
+launch_command() {
+  mapfile -d '' launched < <(python3 - "$@" <<'PY'
+import shlex, sys
+entry, files = sys.argv[1], sys.argv[2:]
+line = next(l for l in open(entry, encoding="utf-8") if l.startswith("Exec="))
+words = []
+for word in shlex.split(line.split("=", 1)[1]):
+    if word == "%f":
+        words += files[:1]
+    elif not (len(word) == 2 and word[0] == "%" and word != "%%"):
+        words.append(word.replace("%%", "%"))
+sys.stdout.write("".join(w + "\0" for w in words))
+PY
+)
+  [ "${#launched[@]}" -gt 0 ] || fail "no Exec line in $1"
+}
 
 # Space pauses a running game.
 pause_with_space() {
@@ -670,16 +713,7 @@ PY
     finish_with 0
     ;;
   installed)
-    app_id=${ZELVORA_APP_ID:?ZELVORA_APP_ID names the installed files}
-    build=$(dirname "$game")
-    dest="$work/dest"
-    DESTDIR="$dest" cmake --install "$build" --prefix /usr >"$work/install.log" 2>&1 ||
-      fail "cmake --install failed: $(tail -n 5 "$work/install.log")"
-    prefix="$dest/usr"
-    for f in bin/zelvora share/zelvora/config.txt "share/applications/$app_id.desktop" \
-      "share/metainfo/$app_id.metainfo.xml" share/icons/hicolor/{32x32,48x48,64x64,128x128,256x256}/apps/"$app_id.png"; do
-      [ -f "$prefix/$f" ] || fail "cmake --install did not install $f"
-    done
+    install_game
     diff -r -x .generated "$build/data/resource" "$prefix/share/zelvora/resource" >"$work/diff" ||
       fail "the installed resource tree differs from the build's: $(head -n 3 "$work/diff")"
     chmod -R a-w "$dest"
@@ -745,6 +779,37 @@ PY
     expect_exit 0
     [ "$(effects_volume "$player/config.txt")" -eq 5 ] || fail "a second start replaced the player's settings"
     echo "PASS: $case_name"
+    ;;
+  installed-opens-replay)
+    # A double-click on a replay a friend sent: the launcher runs the installed
+    # desktop entry's Exec line with the file, and the game comes up watching
+    # it. The same line from the menu, without a file, starts the title.
+    install_game
+    export PATH="$prefix/bin:$PATH" HOME="$work/home" XDG_DATA_HOME="$work/home/data-home"
+    # A player who has played before: settings for a window, no question.
+    mkdir -p -m 700 "$XDG_DATA_HOME/zelvora"
+    write_window_settings "$XDG_DATA_HOME/zelvora/config.txt"
+    mkdir -p "$work/downloads" "$work/cwd"
+    sent="$work/downloads/Aoi's game (NORMAL).zrp"
+    cp "$(dirname "$0")/../replays/normal.zrp" "$sent"
+    cd "$work/cwd" || fail "no working folder"
+    start_xvfb
+
+    launch_command "$prefix/share/applications/$app_id.desktop"
+    start_and_find_window "${as_player[@]}" "${launched[@]}"
+    wait_for_title
+    wait_until_still "on the title"
+    replay_mark_shown && fail "the title started from the menu shows the REPLAY mark"
+    press_escape
+    expect_exit 0
+
+    launch_command "$prefix/share/applications/$app_id.desktop" "$sent"
+    echo "launcher runs: ${launched[*]}"
+    start_and_find_window "${as_player[@]}" "${launched[@]}"
+    wait_until 20 "the REPLAY mark never showed" replay_mark_shown
+    wait_until 10 "the watched game never moved" moves
+    press_escape
+    finish_with 0
     ;;
   replay)
     start_xvfb
