@@ -86,8 +86,8 @@ class PlantedFaults(unittest.TestCase):
         with tempfile.TemporaryDirectory() as scratch:
             share = os.path.join(scratch, "usr", "share")
             shutil.copytree(os.path.join(os.path.dirname(self.installed), "bin"), os.path.join(scratch, "usr", "bin"))
-            for part in ("applications", "metainfo", os.path.join("mime", "packages"), "icons"):
-                shutil.copytree(os.path.join(self.installed, part), os.path.join(share, part))
+            for folder in ("applications", "metainfo", os.path.join("mime", "packages"), "icons"):
+                shutil.copytree(os.path.join(self.installed, folder), os.path.join(share, folder))
             if plant:
                 plant(share)
             return check.check_tree(share, APP_ID, os.path.abspath(REPLAY), scratch)
