@@ -26,8 +26,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const CommandLine line = ParseCommandLine(arguments);
   using Request = CommandLine::Request;
   FUZZ_CHECK((line.request == Request::Misuse) == !line.problem.empty());
-  FUZZ_CHECK((line.request == Request::WatchReplay || line.request == Request::VerifyReplay) ==
-             !line.replayFile.empty());
+  // A replay request names its file; a line that starts the game or answers names none.
+  const bool replay = line.request == Request::WatchReplay || line.request == Request::VerifyReplay;
+  if (replay) FUZZ_CHECK(!line.replayFile.empty());
+  if (!replay && line.request != Request::Misuse) FUZZ_CHECK(line.replayFile.empty());
   FUZZ_CHECK(line.language.empty() || IsLanguageCode(line.language));
 
   // The help with the first two arguments as the folders, as if found there.

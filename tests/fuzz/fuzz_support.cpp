@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -53,9 +54,13 @@ const std::string& UseScratchPlayerFolder() {
 }
 
 void WriteWholeFile(const std::string& path, std::span<const std::uint8_t> bytes) {
-  std::error_code error;
-  fs::create_directories(fs::path(path).parent_path(), error);
-  int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+  constexpr int kFlags = O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC;
+  int fd = ::open(path.c_str(), kFlags, 0600);
+  if (fd < 0 && errno == ENOENT) {
+    std::error_code error;
+    fs::create_directories(fs::path(path).parent_path(), error);
+    fd = ::open(path.c_str(), kFlags, 0600);
+  }
   FUZZ_CHECK(fd >= 0);
   std::size_t done = 0;
   while (done < bytes.size()) {
@@ -70,7 +75,7 @@ std::vector<std::string> FolderContents(const std::string& folder) {
   std::vector<std::string> out;
   std::error_code error;
   for (fs::recursive_directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
-    out.push_back(fs::relative(it->path(), folder).string());
+    out.push_back(it->path().string().substr(folder.size() + 1));
   }
   std::sort(out.begin(), out.end());
   return out;

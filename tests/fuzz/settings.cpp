@@ -49,9 +49,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   FUZZ_CHECK(loaded == expected);
   FUZZ_CHECK(ConfigToBytes(ConfigFromBytes(loaded)) == loaded);
 
-  fake::Get().fontFace = "not set";
+  const long facesBefore = fake::Get().Count(fake::Op::SetFontFace);
   ApplyConfig();
-  FUZZ_CHECK(fake::Get().fontFace != "not set");
+  FUZZ_CHECK(fake::Get().Count(fake::Op::SetFontFace) == facesBefore + 1);
   FUZZ_CHECK(ValidUtf8(fake::Get().fontFace));
   FUZZ_CHECK(TheConfig().fontType == 2);
   FUZZ_CHECK((fuzz_support::FolderContents(folder) == std::vector<std::string>{"config.txt"}));
