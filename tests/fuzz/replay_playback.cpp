@@ -1,7 +1,8 @@
 // A replay's stream played by the game's real rules on the fake kit: the
 // header is sound, the stream is anything. Input: one byte choosing the mode
 // (its value modulo 3) and the language (high bit: "en", else "ja"), the
-// header's frame count as four little-endian bytes, then the stream. Every
+// header's frame count as four little-endian bytes (modulo the most a file
+// may give), then the stream. Every
 // input is watched to its end or ends diverged, never hangs or crashes, and
 // writes nothing to the player's folder.
 // make_corpus.py writes the recorded replays' streams in this form.
@@ -68,10 +69,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   Replay replay;
   replay.header.mode = static_cast<GameMode>(data[0] % kModeCount);
   replay.header.language = (data[0] & 0x80) != 0 ? "en" : "ja";
-  replay.header.frames = static_cast<std::uint32_t>(data[1]) | static_cast<std::uint32_t>(data[2]) << 8 |
-                         static_cast<std::uint32_t>(data[3]) << 16 | static_cast<std::uint32_t>(data[4]) << 24;
+  const std::uint32_t frames = static_cast<std::uint32_t>(data[1]) | static_cast<std::uint32_t>(data[2]) << 8 |
+                               static_cast<std::uint32_t>(data[3]) << 16 | static_cast<std::uint32_t>(data[4]) << 24;
+  // Any count a file may give.
+  replay.header.frames = frames % (kMaxReplayFrames + 1);
   replay.stream.assign(data + kPrefixBytes, data + size);
   const std::size_t streamBytes = replay.stream.size();
+  const std::uint32_t headerFrames = replay.header.frames;
 
   BuildFreshGame();
   const GameMode mode = replay.header.mode;
@@ -84,8 +88,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   FUZZ_CHECK(!WatchingReplay());
   FUZZ_CHECK(outcome.finished || outcome.diverged);
-  // Every frame takes at least its marker from the stream.
+  // Every frame takes at least its marker from the stream, and the watch
+  // stops at the first frame past the header's count.
   FUZZ_CHECK(outcome.frames <= streamBytes);
+  FUZZ_CHECK(outcome.frames <= std::uint64_t{headerFrames} + 1);
+  if (outcome.finished && !outcome.diverged) FUZZ_CHECK(outcome.frames <= headerFrames);
   FUZZ_CHECK(fuzz_support::FolderContents(folder).empty());
   return 0;
 }
