@@ -2,9 +2,8 @@
 // header is sound, the stream is anything. Input: one byte choosing the mode
 // (its value modulo 3) and the language (high bit: "en", else "ja"), the
 // header's frame count as four little-endian bytes (modulo the most a file
-// may give), then the stream. Every
-// input is watched to its end or ends diverged, never hangs or crashes, and
-// writes nothing to the player's folder.
+// may give), then the stream. Every input is watched to its end or ends
+// diverged, never hangs or crashes, and writes nothing to the player's folder.
 // make_corpus.py writes the recorded replays' streams in this form.
 
 #include <cstdint>
