@@ -17,6 +17,7 @@ packages=(
   python3-fonttools  # cuts the browser build's text font (tools/web)
   libmp3lame-dev
   libgtest-dev libgmock-dev libbenchmark-dev
+  clang libclang-rt-14-dev  # the fuzz targets: clang with its libFuzzer and sanitizers
   xvfb xdotool x11-utils x11-apps python3 strace
   desktop-file-utils appstream dpkg-dev file
   shared-mime-info libglib2.0-bin  # update-mime-database, and gio: GLib's answer to a replay's type

@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Sets up, builds and runs every test: the game's tests on the fake kit, the
 # SDL backend's and the asset generator's tests, the real game under Xvfb,
-# the game's tests once more under AddressSanitizer and UBSan, and the
-# browser build played in headless Chromium. The first run on a machine also
-# builds the browser's libraries into a cache outside the clone (10-25 minutes).
+# the game's tests once more under AddressSanitizer and UBSan, a short run of
+# each fuzz target, and the browser build played in headless Chromium. The
+# first run on a machine also builds the browser's libraries into a cache
+# outside the clone (10-25 minutes).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -18,6 +19,13 @@ cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZELVORA_SANITIZ
   -DZELVORA_BUILD_GAME=OFF -DZELVORA_BUILD_BENCH=OFF
 cmake --build build-sanitize -j"$jobs"
 ctest --test-dir build-sanitize --output-on-failure -j"$jobs"
+
+# The fuzz targets (tests/fuzz): clang's libFuzzer with ASan and UBSan, each
+# run a fixed number of times from its seed corpus and once on every input
+# that a long run (scripts/fuzz.sh) found.
+CC=clang CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZELVORA_FUZZ=ON
+cmake --build build-fuzz -j"$jobs"
+ctest --test-dir build-fuzz --output-on-failure -j"$jobs"
 
 # The page, built from the same tree, against the desktop game just built.
 bash scripts/web.sh --build-only

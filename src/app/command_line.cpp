@@ -22,8 +22,14 @@ void Ask(CommandLine& line, Request request) {
   if (line.request == Request::Play) line.request = request;
 }
 
-// A replay is named relative to where the player started the game.
-void AskReplay(CommandLine& line, Request request, std::string_view file) {
+// A replay is named relative to where the player started the game. An empty
+// name names no file: "--replay=" would otherwise start a game unasked.
+void AskReplay(CommandLine& line, Request request, std::string_view option, std::string_view file) {
+  if (file.empty()) {
+    line.request = Request::Misuse;
+    line.problem = "option '" + std::string(option) + "' needs FILE";
+    return;
+  }
   if (line.request != Request::Play) return;
   line.request = request;
   std::error_code error;
@@ -37,11 +43,13 @@ constexpr CommandOption kOptions[] = {
     {"--version", "-v", "", "print the name and version and end",
      [](CommandLine& line, std::string_view) { Ask(line, Request::Version); }},
     {"--replay", "", "FILE", "watch the game recorded in FILE (a .zrp replay)",
-     [](CommandLine& line, std::string_view file) { AskReplay(line, Request::WatchReplay, file); }},
+     [](CommandLine& line, std::string_view file) { AskReplay(line, Request::WatchReplay, "--replay", file); }},
     {"--verify-replay", "", "FILE",
      "replay FILE without a window; print mode, score, best chain and frames; "
      "end with 0 when they match its header, 1 when not, 2 when it cannot be read",
-     [](CommandLine& line, std::string_view file) { AskReplay(line, Request::VerifyReplay, file); }},
+     [](CommandLine& line, std::string_view file) {
+       AskReplay(line, Request::VerifyReplay, "--verify-replay", file);
+     }},
     {"--lang", "", "CODE",
      "play in language CODE (ja, en) unless one was chosen on the configuration screen; "
      "without either, the locale decides",
@@ -56,7 +64,7 @@ constexpr CommandOption kOptions[] = {
     {"", "", "FILE",
      "With FILE, a .zrp replay, it watches the game recorded there, as --replay FILE does;\n"
      "an argument -- before FILE lets its name start with '-'.",
-     [](CommandLine& line, std::string_view file) { AskReplay(line, Request::WatchReplay, file); }},
+     [](CommandLine& line, std::string_view file) { AskReplay(line, Request::WatchReplay, "FILE", file); }},
 };
 
 CommandLine Misuse(std::string problem) { return {Request::Misuse, std::move(problem), {}, {}}; }

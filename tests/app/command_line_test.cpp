@@ -108,6 +108,9 @@ const LineCase kLines[] = {
     // The first request given is answered, as with --replay FILE.
     {{"--help", "a.zrp"}, Answer::Help},
     {{"--version", "--", "-a.zrp"}, Answer::Version},
+    {{"--replay="}, Answer::Misuse, "zelvora: option '--replay' needs FILE"},
+    {{"--verify-replay", ""}, Answer::Misuse, "zelvora: option '--verify-replay' needs FILE"},
+    {{"--help", "--replay", ""}, Answer::Misuse, "zelvora: option '--replay' needs FILE"},
     {{"--lang"}, Answer::Misuse, "zelvora: option '--lang' needs CODE"},
     {{"--lang", "../en", "--help"}, Answer::Misuse,
      "zelvora: option '--lang' needs a language code such as ja or en, not '../en'"},

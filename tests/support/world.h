@@ -5,6 +5,7 @@
 
 #include "state/game_app.h"
 #include "kit/fake/fake_kit.h"
+#include "support/manifest_files.h"
 
 namespace testing_world {
 
@@ -12,10 +13,6 @@ namespace testing_world {
 // application object as at program start. A scripted random number outside the
 // range the game draws from fails the running test.
 void ResetWorld();
-// Makes every file of the asset manifest loadable in the fake, at the sizes
-// the game's pictures have, under the read-only data folder in force; sounds
-// load too.
-void AddManifestFiles();
 // ResetWorld + AddManifestFiles + BuildGame; the fake's log starts empty.
 GameApp& BuildTestGame();
 
