@@ -108,6 +108,8 @@ def command_line():
         "verify": ["--verify-replay=/tmp/hard.zrp", "--lang", "en"],
         "lang": ["--lang=pt_BR"],
         "unknown": ["--fast"],
+        "plain": ["normal.zrp", "--lang", "en"],
+        "ended": ["--", "-dash.zrp"],
     }
     for name, arguments in lines.items():
         put("command_line", name, b"\0".join(a.encode() for a in arguments))
