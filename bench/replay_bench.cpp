@@ -102,15 +102,36 @@ void Frame() {
   kit.nowMs = (kit.nowMs + kFrameMs) & 0x7FFFFFFF;
 }
 
+// A game's end writes its records; while this lives they go to a temporary
+// folder of their own, the working folder, removed afterwards.
+class ScratchFolder {
+ public:
+  ScratchFolder() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "zelvora-bench-XXXXXX").string();
+    if (::mkdtemp(pattern.data()) == nullptr) return;
+    path_ = pattern;
+    previous_ = std::filesystem::current_path();
+    std::filesystem::current_path(path_);
+  }
+  ~ScratchFolder() {
+    if (path_.empty()) return;
+    std::filesystem::current_path(previous_);
+    std::filesystem::remove_all(path_);
+  }
+  ScratchFolder(const ScratchFolder&) = delete;
+  ScratchFolder& operator=(const ScratchFolder&) = delete;
+  bool Entered() const { return !path_.empty(); }
+
+ private:
+  std::filesystem::path path_, previous_;
+};
+
 void BM_BusyEndlessReplay(benchmark::State& state) {
-  // The game's end writes its records; they go to a folder of their own.
-  std::string pattern = (std::filesystem::temp_directory_path() / "zelvora-bench-XXXXXX").string();
-  if (::mkdtemp(pattern.data()) == nullptr) {
+  ScratchFolder folder;
+  if (!folder.Entered()) {
     state.SkipWithError("no temporary folder");
     return;
   }
-  const std::filesystem::path previous = std::filesystem::current_path();
-  std::filesystem::current_path(pattern);
   for (auto _ : state) {
     BuildBenchGame();
     fake::Kit& kit = fake::Get();
@@ -151,8 +172,6 @@ void BM_BusyEndlessReplay(benchmark::State& state) {
     state.counters["file_KiB_per_min"] = benchmark::Counter(static_cast<double>(fileBytes) / 1024.0 / minutes);
     state.counters["verify_x_realtime"] = benchmark::Counter(minutes * 60.0 / seconds);
   }
-  std::filesystem::current_path(previous);
-  std::filesystem::remove_all(pattern);
 }
 BENCHMARK(BM_BusyEndlessReplay)->Iterations(1)->Unit(benchmark::kMillisecond);
 
@@ -170,13 +189,11 @@ void ClickObject(SceneId id, std::string_view name) {
 }
 
 void BM_LargestEndlessReplay(benchmark::State& state) {
-  std::string pattern = (std::filesystem::temp_directory_path() / "zelvora-bench-XXXXXX").string();
-  if (::mkdtemp(pattern.data()) == nullptr) {
+  ScratchFolder folder;
+  if (!folder.Entered()) {
     state.SkipWithError("no temporary folder");
     return;
   }
-  const std::filesystem::path previous = std::filesystem::current_path();
-  std::filesystem::current_path(pattern);
   // What the lives take to run out once the player stops, with room to spare.
   constexpr std::uint32_t kEndingFrames = 60000;
   for (auto _ : state) {
@@ -245,8 +262,6 @@ void BM_LargestEndlessReplay(benchmark::State& state) {
     state.counters["replay_s"] = benchmark::Counter(seconds);
     state.counters["replay_us_per_frame"] = benchmark::Counter(seconds * 1e6 / replay.header.frames);
   }
-  std::filesystem::current_path(previous);
-  std::filesystem::remove_all(pattern);
 }
 BENCHMARK(BM_LargestEndlessReplay)->Iterations(1)->Unit(benchmark::kSecond);
 
