@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <system_error>
+#include <vector>
 
 #include "kit/regular_file.h"
 
@@ -45,11 +46,12 @@ std::string_view Variable(const char* name) {
   return value ? value : "";
 }
 
-// "en_GB.UTF-8@euro" -> "en"; "C" and "POSIX" (with any suffix) -> "C".
-std::string LanguageOfLocale(std::string_view locale) {
-  std::string_view language = locale.substr(0, locale.find_first_of("_.@"));
+// "pt_BR.UTF-8@euro" -> "pt_BR"; "C" and "POSIX" (with any suffix) -> "C".
+std::string CodeOfLocale(std::string_view locale) {
+  std::string_view code = locale.substr(0, locale.find_first_of(".@"));
+  std::string_view language = code.substr(0, code.find('_'));
   if (language == "C" || language == "POSIX") return "C";
-  return std::string(language);
+  return std::string(code);
 }
 
 bool AllOf(std::string_view text, char first, char last) {
@@ -184,13 +186,25 @@ std::string DecideLanguage(std::string_view savedChoice, std::string_view comman
   for (std::string_view explicitChoice : {savedChoice, commandLine}) {
     if (!explicitChoice.empty() && HasLanguage(explicitChoice)) return std::string(explicitChoice);
   }
-  const std::string first = locale.language.substr(0, locale.language.find(':'));
-  for (std::string_view variable : {std::string_view(first), std::string_view(locale.lcAll), std::string_view(locale.lcMessages),
-                                    std::string_view(locale.lang)}) {
-    if (variable.empty()) continue;
-    std::string language = LanguageOfLocale(variable);
-    if (language == "C" || language == kOwnLanguage) return std::string(kOwnLanguage);
-    return HasLanguage(language) ? language : std::string(kFallbackLanguage);
+  // LANGUAGE is a list of preferences; the others name one locale each.
+  std::vector<std::string_view> candidates;
+  for (std::string_view rest = locale.language; !rest.empty();) {
+    const std::size_t colon = rest.find(':');
+    candidates.push_back(rest.substr(0, colon));
+    rest = colon == std::string_view::npos ? std::string_view() : rest.substr(colon + 1);
   }
-  return std::string(kOwnLanguage);
+  for (const std::string* variable : {&locale.lcAll, &locale.lcMessages, &locale.lang}) candidates.push_back(*variable);
+
+  bool named = false;  // some candidate named a language this copy has no texts for
+  for (std::string_view candidate : candidates) {
+    if (candidate.empty()) continue;
+    const std::string code = CodeOfLocale(candidate);
+    if (code == "C") return std::string(kOwnLanguage);
+    // The full code first ("pt_BR"), then its language ("pt").
+    for (const std::string& tried : {code, code.substr(0, code.find('_'))}) {
+      if (tried == kOwnLanguage || HasLanguage(tried)) return tried;
+    }
+    named = true;
+  }
+  return std::string(named ? kFallbackLanguage : kOwnLanguage);
 }

@@ -78,8 +78,11 @@ struct LocaleEnvironment {
 LocaleEnvironment ReadLocaleEnvironment();
 
 // Which language to use: an explicit choice (the saved one, else --lang)
-// that names a known language wins; then the first locale variable that is
-// set: C or POSIX gives Japanese, a language with a catalogue gives that one,
-// any other named language gives English; no locale at all gives Japanese.
+// that names a known language wins. Then the locale: each entry of LANGUAGE
+// in order, then LC_ALL, LC_MESSAGES and LANG, each tried by its full code
+// ("pt_BR" of "pt_BR.UTF-8") and then its language ("pt"); the first with a
+// catalogue wins. C or POSIX met on the way gives Japanese; locales that only
+// name languages without a catalogue give English; no locale at all gives
+// Japanese.
 std::string DecideLanguage(std::string_view savedChoice, std::string_view commandLine,
                            const LocaleEnvironment& locale);

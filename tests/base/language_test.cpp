@@ -161,6 +161,38 @@ TEST_F(LanguageTest, TheChoiceThenTheCommandLineThenTheLocaleDecide) {
   }
 }
 
+// A regional catalogue beside the plain ones: a locale is tried by its full
+// code before its language, and every preference is tried before English.
+TEST(LocaleTest, EachPreferenceIsTriedByItsFullCodeThenItsLanguage) {
+  std::vector<Catalogue> list;
+  for (const char* code : {"ja", "en", "fr", "pt_BR"}) {
+    list.push_back(Parsed(MoFile({{"language-name", code}})));
+    list.back().code = code;
+  }
+  SetCataloguesForTesting(std::move(list));
+  struct Case {
+    LocaleEnvironment locale;
+    const char* expected;
+  } cases[] = {
+      {{"", "", "", "pt_BR.UTF-8"}, "pt_BR"},
+      {{"", "", "", "pt_BR.UTF-8@saudacao"}, "pt_BR"},
+      {{"", "", "", "pt_PT.UTF-8"}, "en"},  // neither pt_PT nor pt: English
+      {{"", "", "", "fr_CA.UTF-8"}, "fr"},  // no fr_CA: its language
+      {{"de:pt_BR:fr", "", "", ""}, "pt_BR"},
+      {{"de_AT:de", "", "", "fr_FR.UTF-8"}, "fr"},  // past LANGUAGE to LANG
+      {{"de", "", "pt_BR.UTF-8", "fr_FR.UTF-8"}, "pt_BR"},
+      {{":fr", "", "", ""}, "fr"},  // an empty entry is skipped
+      {{"de", "C", "", "fr_FR.UTF-8"}, "ja"},  // C met on the way
+      {{"de:it", "", "", ""}, "en"},
+      {{"ja_JP:fr", "", "", ""}, "ja"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.locale.language + "|" + c.locale.lcAll + "|" + c.locale.lcMessages + "|" + c.locale.lang);
+    EXPECT_EQ(DecideLanguage("", "", c.locale), c.expected);
+  }
+  SetCataloguesForTesting({});
+}
+
 // The build's catalogues against every text the code names (compiled the same way).
 TEST(BuiltCataloguesTest, EveryCatalogueTranslatesExactlyTheTextsTheCodeNames) {
   Catalogue named;
