@@ -214,7 +214,8 @@ void ChooseLanguage(Scene&, SceneObject& object) {
   for (int i = 0; i < static_cast<int>(codes.size()) && i < kMaxLanguages; ++i) {
     if (object.name != Concat("lang", i)) continue;
     StoreLanguageChoice(codes[i]);
-    ShowLanguage(codes[i]);  // the marks follow
+    ShowLanguage(codes[i]);
+    RefreshConfigScreen();  // the mark moves to the language chosen
     return;
   }
 }
