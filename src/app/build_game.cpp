@@ -10,6 +10,7 @@
 #include "records/achievements.h"
 #include "records/save_record.h"
 #include "screens/achievement_screen.h"
+#include "screens/back_to_title.h"
 #include "screens/config_screen.h"
 #include "screens/overlays.h"
 #include "screens/pause.h"
