@@ -4,7 +4,6 @@
 
 #include "assets/manifest.h"
 #include "audio/sound_scenes.h"
-#include "game/field.h"
 #include "game/game_frame.h"
 #include "game/hud.h"
 #include "records/achievements.h"
@@ -56,7 +55,7 @@ struct Builder {
 constexpr Builder kBuilders[] = {
     {SceneId::Title, BuildTitle},
     {SceneId::Config, BuildConfigScreen},
-    {SceneId::Zelvora, BuildField},
+    {SceneId::Zelvora, BuildGameField},
     {SceneId::ZelvoraInfo, BuildHud},
     {SceneId::ZelvoraInfoChain, BuildChainCounter},
     {SceneId::ZelvoraInfoHeadshot, BuildStreakCounter},
