@@ -4,12 +4,12 @@
 
 #include "assets/manifest.h"
 #include "audio/sound_scenes.h"
-#include "game/field.h"
 #include "game/game_frame.h"
 #include "game/hud.h"
 #include "records/achievements.h"
 #include "records/save_record.h"
 #include "screens/achievement_screen.h"
+#include "screens/back_to_title.h"
 #include "screens/config_screen.h"
 #include "screens/overlays.h"
 #include "screens/pause.h"
@@ -55,7 +55,7 @@ struct Builder {
 constexpr Builder kBuilders[] = {
     {SceneId::Title, BuildTitle},
     {SceneId::Config, BuildConfigScreen},
-    {SceneId::Zelvora, BuildField},
+    {SceneId::Zelvora, BuildGameField},
     {SceneId::ZelvoraInfo, BuildHud},
     {SceneId::ZelvoraInfoChain, BuildChainCounter},
     {SceneId::ZelvoraInfoHeadshot, BuildStreakCounter},

@@ -79,6 +79,8 @@ bool InItem(const PromptItem& item, int width, int mx, int my) {
 
 }  // namespace
 
+void ForgetModeKeys() { modeKeys = ModeKeys{}; }
+
 void RunModePrompt(GameApp& app) {
   Config& config = TheConfig();
   bool latched = false;  // the left button is held since the last press
@@ -130,7 +132,7 @@ int StartUp(GameApp& app, StartOptions options) {
   KitSetLogging(0);
   KitSetScreenMode(800, 600, 32, 60);
   KitChangeWindowMode(1);
-  modeKeys = ModeKeys{};
+  ForgetModeKeys();
   KitAllowWindowResize(1, 1);
   // The pictures and sounds decode on the other cores while the window opens.
   KitPrefetchImage(ReadOnlyPath(kLoadingPicture));

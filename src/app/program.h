@@ -49,6 +49,10 @@ void RunModePrompt(GameApp& app);
 // that ends the hold runs what waited, then runs as usual. F11 or Alt+Enter
 // switches between window and full screen and stores the choice.
 bool RunFrame(GameApp& app);
+// Forgets what the window-mode keys of RunFrame remember between frames, as
+// at a start in a window. StartUp calls it; so does a test world that builds
+// the game without StartUp.
+void ForgetModeKeys();
 // RunFrame, then a wait for the rest of its kFramePeriodMs: the desktop loop's frame.
 bool RunPacedFrame(GameApp& app);
 // Paced frames until RunFrame ends the loop.

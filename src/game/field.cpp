@@ -4,8 +4,6 @@
 #include <string_view>
 
 #include "engine/readings.h"
-#include "game/aiming.h"
-#include "game/game_frame.h"
 #include "game/scoring.h"
 #include "kit/kit.h"
 #include "state/game_app.h"
@@ -112,9 +110,6 @@ void BuildField(Scene& scene) {
     AddObject(scene, object);
   }
   for (const FieldObject& row : kFieldMarkers) AddFieldObject(scene, row);
-  scene.onFrame = GameFrame;
-  scene.onLeftClick = ShootLocked;
-  scene.onRightClick = FireBomb;
 }
 
 std::int32_t SpawnInterval(GameMode mode, std::int32_t level, int launcher) {

@@ -12,8 +12,8 @@ inline constexpr int kLockOnPool = 52;
 inline constexpr int kFeverBackPool = 53;
 inline constexpr int kHeadshotPool = 54;
 
-// Field picture, fever picture, the 50 piece objects and the two aim markers, with
-// the frame and click callbacks of a running game.
+// Field picture, fever picture, the 50 piece objects and the two aim markers.
+// BuildGameField (game_frame.h) builds the scene with them.
 void BuildField(Scene& scene);
 // The divisor of the spawn rule for a launcher at this mode and level.
 std::int32_t SpawnInterval(GameMode mode, std::int32_t level, int launcher);

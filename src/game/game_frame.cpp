@@ -58,6 +58,13 @@ void ShowFieldNow() {
 
 }  // namespace
 
+void BuildGameField(Scene& scene) {
+  BuildField(scene);
+  scene.onFrame = GameFrame;
+  scene.onLeftClick = ShootLocked;
+  scene.onRightClick = FireBomb;
+}
+
 void GameFrame(Scene& scene) {
   Zelvora& game = Game();
   Scene& pause = SceneOf(SceneId::Pause);

@@ -10,6 +10,9 @@
 // screen it was called from.
 void StartGame(GameMode mode);
 
+// The ZELVORA scene: the field's objects (BuildField) with the frame and
+// click callbacks of a running game (GameFrame, and aiming.h's two buttons).
+void BuildGameField(Scene& scene);
 // ZELVORA's frame callback.
 void GameFrame(Scene& scene);
 // Puts the field's pieces, markers, fever background, hearts and popups in

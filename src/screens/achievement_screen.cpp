@@ -7,8 +7,8 @@
 #include "audio/sound_scenes.h"
 #include "records/achievements.h"
 #include "records/save_record.h"
+#include "screens/back_to_title.h"
 #include "screens/placement.h"
-#include "screens/title.h"
 #include "state/game_app.h"
 
 namespace {

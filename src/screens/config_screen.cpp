@@ -7,9 +7,9 @@
 #include "assets/asset.h"
 #include "audio/sound_scenes.h"
 #include "base/language.h"
+#include "screens/back_to_title.h"
 #include "screens/language_switch.h"
 #include "screens/placement.h"
-#include "screens/title.h"
 #include "settings/config.h"
 #include "settings/language_choice.h"
 #include "state/game_app.h"
@@ -214,7 +214,8 @@ void ChooseLanguage(Scene&, SceneObject& object) {
   for (int i = 0; i < static_cast<int>(codes.size()) && i < kMaxLanguages; ++i) {
     if (object.name != Concat("lang", i)) continue;
     StoreLanguageChoice(codes[i]);
-    ShowLanguage(codes[i]);  // the marks follow
+    ShowLanguage(codes[i]);
+    RefreshConfigScreen();  // the mark moves to the language chosen
     return;
   }
 }

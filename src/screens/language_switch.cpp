@@ -3,7 +3,6 @@
 #include "assets/asset.h"
 #include "assets/manifest.h"
 #include "base/language.h"
-#include "screens/config_screen.h"
 #include "state/game_app.h"
 
 void ShowLanguage(std::string_view code) {
@@ -14,5 +13,4 @@ void ShowLanguage(std::string_view code) {
   for (int id = 0; id < kSceneCount; ++id) {
     for (Asset& own : SceneOf(static_cast<SceneId>(id)).localAssets) RetellLabel(own);
   }
-  if (SceneOf(SceneId::Config).active == 1) RefreshConfigScreen();
 }

@@ -4,7 +4,8 @@
 #include <string_view>
 
 // Puts a known language in use (any other puts Japanese): every label made
-// from a msgid is told again, widths included, the rule pages change, and the
-// configuration screen's marks follow if it is open. Screens filled from
-// records (ranking, shop footers, the announcement) take it when next filled.
+// from a msgid is told again, widths included, and the rule pages change.
+// Screens filled from records (ranking, shop footers, the announcement) take
+// it when next filled; marks placed by language (the configuration screen's)
+// are the caller's to place again.
 void ShowLanguage(std::string_view code);

@@ -5,10 +5,10 @@
 #include "audio/sound_scenes.h"
 #include "game/game_frame.h"
 #include "game/recorder.h"
+#include "screens/back_to_title.h"
 #include "screens/placement.h"
 #include "screens/prestart.h"
 #include "screens/replay_viewer.h"
-#include "screens/title.h"
 #include "state/game_app.h"
 
 namespace {

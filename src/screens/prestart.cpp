@@ -5,8 +5,8 @@
 #include "assets/asset.h"
 #include "audio/sound_scenes.h"
 #include "game/game_frame.h"
+#include "screens/back_to_title.h"
 #include "screens/placement.h"
-#include "screens/title.h"
 #include "state/game_app.h"
 
 namespace {

@@ -6,10 +6,10 @@
 #include "base/language.h"
 #include "kit/kit.h"
 #include "records/save_record.h"
+#include "screens/back_to_title.h"
 #include "screens/overlays.h"
 #include "screens/placement.h"
 #include "screens/replay_viewer.h"
-#include "screens/title.h"
 #include "state/game_app.h"
 
 namespace {

@@ -3,8 +3,8 @@
 #include "assets/asset.h"
 #include "base/language.h"
 #include "records/save_record.h"
+#include "screens/back_to_title.h"
 #include "screens/placement.h"
-#include "screens/title.h"
 #include "settings/config.h"
 
 const std::array<ShopItem, 9> ShopItems = {{

@@ -6,7 +6,7 @@
 #include <filesystem>
 
 #include "records/save_record.h"
-#include "screens/title.h"
+#include "screens/back_to_title.h"
 #include "support/screens_helpers.h"
 #include "support/world.h"
 

@@ -13,7 +13,7 @@
 #include "kit/kit.h"
 #include "records/achievements.h"
 #include "records/save_record.h"
-#include "screens/title.h"
+#include "screens/back_to_title.h"
 #include "settings/language_choice.h"
 #include "support/screens_helpers.h"
 #include "support/world.h"

@@ -36,6 +36,7 @@ void ResetWorld() {
   ResetReplays();
   // A game that ended in the test before must not finish in this one.
   ForgetHeldPicture();
+  ForgetModeKeys();
   RecreateApp();
 }
 
@@ -47,30 +48,14 @@ GameApp& BuildTestGame() {
   return App();
 }
 
-namespace {
-// One frame as RunFrame runs it, without its quit and window-mode keys.
-void StepOneFrame() {
-  KitPumpMessages();
-  TakeDroppedFiles();
-  if (PictureHeld()) {
-    CountHeldFrame();
-    if (PictureHeld()) return;
-  }
-  int gameFrames = StepViewer();
-  for (int g = 0; g < gameFrames && !PictureHeld(); ++g) {
-    KitClearScreen();
-    RunGameFrame(App());
-  }
-  if (!PictureHeld()) KitFlip();
-}
-}  // namespace
-
-void StepFrame(int frames) {
+bool StepFrame(int frames) {
   fake::Kit& kit = fake::Get();
   for (int i = 0; i < frames; ++i) {
-    StepOneFrame();
+    const bool goesOn = RunFrame(App());
     kit.nowMs = static_cast<std::int32_t>((static_cast<std::uint32_t>(kit.nowMs) + 17u) & 0x7FFFFFFFu);
+    if (!goesOn) return false;
   }
+  return true;
 }
 
 void MoveMouse(int x, int y) {

@@ -16,11 +16,12 @@ void ResetWorld();
 // ResetWorld + AddManifestFiles + BuildGame; the fake's log starts empty.
 GameApp& BuildTestGame();
 
-// One frame as the main loop runs it (pump; the viewer's keys while a replay is
-// watched; clear, draw, dispatch, flip; while a picture is held only the pump
-// and the count), then the fake clock advances by 17 ms. Taps read by the
-// frame before are forgotten.
-void StepFrame(int frames = 1);
+// Frames of the main loop: each is the game's own RunFrame on the fake kit,
+// then the fake clock advances by 17 ms. Taps read by the frame before are
+// forgotten. As the loop does, it stops after a frame that ends the loop
+// (the window closed, Escape, the title's GAMEEND) and returns false then;
+// true when every frame ran and the loop goes on.
+bool StepFrame(int frames = 1);
 void MoveMouse(int x, int y);
 // Moves onto the middle of the object's box, presses the button for one frame
 // and releases it for one frame, as a player's click.

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "kit/kit.h"
+#include "kit/sdl/kit_parts.h"
 #include "kit/sdl/kit_state.h"
 #include "kit/sdl/png_file.h"
 #include "kit/sdl/prefetch.h"
@@ -16,10 +17,6 @@
 
 namespace kitsdl {
 namespace {
-
-// Blend modes the game may ask for. Any other mode blends by alpha as well.
-constexpr int kBlendNone = 0;
-constexpr int kBlendAdd = 2;
 
 struct Texture {
   SDL_Texture* texture;
@@ -36,29 +33,6 @@ struct ImageHandle {
 
 std::vector<Texture> textures;
 std::vector<ImageHandle> handles;
-
-// Whether the window shows the drawing space at its own size: no bars, no
-// scaling.
-bool ShownAtOwnSize() {
-  const KitState& s = State();
-  int width = 0, height = 0;
-  return SDL_GetRendererOutputSize(s.renderer, &width, &height) == 0 && width == s.logicalWidth &&
-         height == s.logicalHeight;
-}
-
-// Copied at its own size a picture looks the same with or without filtering,
-// and unfiltered copies cost a software renderer far less; a scaled window
-// needs the smoothing.
-void SetScaleMode(SDL_Texture* texture) {
-  SDL_ScaleMode wanted = ShownAtOwnSize() ? SDL_ScaleModeNearest : SDL_ScaleModeLinear;
-  SDL_ScaleMode now = wanted;
-  if (SDL_GetTextureScaleMode(texture, &now) != 0 || now == wanted) return;
-  SDL_SetTextureScaleMode(texture, wanted);
-  // SDL 2.26's OpenGL renderers bind the texture to set its filter but keep
-  // believing another one is bound, and would copy this one in its place.
-  // Binding and unbinding it through SDL puts that belief right.
-  if (SDL_GL_BindTexture(texture, nullptr, nullptr) == 0) SDL_GL_UnbindTexture(texture);
-}
 
 // An RgbaPicture of the file, or nullptr when it cannot be decoded. Runs on the
 // prefetch workers too: it touches nothing but the file and the new picture.
@@ -137,27 +111,6 @@ int AddHandle(int texture, SDL_Rect source) {
 
 bool Valid(int handle) { return handle >= 0 && handle < static_cast<int>(handles.size()); }
 
-Uint8 Channel(int value) { return static_cast<Uint8>(std::clamp(value, 0, 255)); }
-
-// Blending, brightness and filtering for a copy about to be made. A picture
-// drawn without blend mode comes out as its own pixels either when its alpha
-// is ignored or when it has no pixel to blend, so it is copied without
-// blending.
-void SetDrawState(SDL_Texture* texture, bool transparent, bool opaque) {
-  const KitState& s = State();
-  SetScaleMode(texture);
-  SDL_SetTextureColorMod(texture, Channel(s.brightRed), Channel(s.brightGreen), Channel(s.brightBlue));
-  if (s.blendMode == kBlendNone) {
-    SDL_SetTextureAlphaMod(texture, 255);
-    SDL_SetTextureBlendMode(texture, transparent && !opaque ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE);
-    return;
-  }
-  // With a blend mode in force the picture's own alpha is honoured even for an
-  // opaque draw; the game only blends pictures that carry alpha.
-  SDL_SetTextureAlphaMod(texture, Channel(s.blendParam));
-  SDL_SetTextureBlendMode(texture, s.blendMode == kBlendAdd ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND);
-}
-
 // Whether a copy to `target` that ignores what lies beneath replaces every
 // pixel of the back buffer. Only when the window shows the drawing space at
 // its own size: otherwise bars or scaling leave pixels the picture misses.
@@ -165,12 +118,6 @@ bool ReplacesEveryPixel(const SDL_Rect& target) {
   const KitState& s = State();
   return target.x <= 0 && target.y <= 0 && target.x + target.w >= s.logicalWidth &&
          target.y + target.h >= s.logicalHeight && ShownAtOwnSize();
-}
-
-void NoteDraw(const SDL_Rect& target) {
-  KitState& s = State();
-  if (s.frameDraws < kNotedDraws) s.frameRects[s.frameDraws] = target;
-  ++s.frameDraws;
 }
 
 int Draw(const Texture& texture, const SDL_Rect& source, int x, int y, int transparent) {
@@ -185,29 +132,11 @@ int Draw(const Texture& texture, const SDL_Rect& source, int x, int y, int trans
   bool solid = s.blendMode == kBlendNone && (transparent == 0 || texture.opaque);
   // A clear that this picture paints over entirely would never be seen.
   if (s.clearPending && solid && ReplacesEveryPixel(target)) s.clearPending = false;
-  CarryOutClear();
-  SetDrawState(texture.texture, transparent != 0, texture.opaque);
-  NoteDraw(target);
+  ApplyDrawState(texture.texture, target, transparent != 0, texture.opaque);
   return SDL_RenderCopy(s.renderer, texture.texture, &source, &target) == 0 ? 0 : -1;
 }
 
 }  // namespace
-
-void ApplyDrawState(SDL_Texture* texture, bool transparent) {
-  CarryOutClear();
-  SetDrawState(texture, transparent, false);
-  int width = 0, height = 0;
-  SDL_QueryTexture(texture, nullptr, nullptr, &width, &height);
-  NoteDraw({0, 0, width, height});
-}
-
-void CarryOutClear() {
-  KitState& s = State();
-  if (!s.clearPending || s.renderer == nullptr) return;
-  s.clearPending = false;
-  SDL_SetRenderDrawColor(s.renderer, 0, 0, 0, 255);
-  SDL_RenderClear(s.renderer);
-}
 
 bool DecodeOneWaitingPicture() {
   for (Texture& texture : textures) {

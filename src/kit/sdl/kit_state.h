@@ -1,6 +1,7 @@
 #pragma once
-// State shared by the parts of the SDL backend. Only the backend's own files
-// include this header (it pulls in SDL).
+// State shared by the parts of the SDL backend (kit_state.cpp), and the
+// drawing steps that pictures and text share. Only the backend's own files
+// include this header (it pulls in SDL); it calls none of them back.
 
 #include <SDL.h>
 
@@ -11,6 +12,10 @@
 #include <string>
 
 namespace kitsdl {
+
+// Blend modes the game may ask for (KitSetBlend). Any other mode blends by alpha as well.
+inline constexpr int kBlendNone = 0;
+inline constexpr int kBlendAdd = 2;
 
 // How many draws of a frame are kept for the benchmark (testing_hooks.h).
 inline constexpr int kNotedDraws = 64;
@@ -75,27 +80,8 @@ struct KitState {
   int brightRed = 255, brightGreen = 255, brightBlue = 255;
 };
 
+// The one state of the backend, alive for the whole process.
 KitState& State();
-
-// Call right before copying a whole texture into the back buffer: carries out
-// a pending clear and applies blending and brightness. Without `transparent`
-// the texture's alpha channel is ignored when mode 0 is in force.
-void ApplyDrawState(SDL_Texture* texture, bool transparent);
-
-// Clears the back buffer if KitClearScreen asked for it and nothing has done
-// it since. Clearing waits for the first draw of the frame, which makes it
-// unneeded when that draw is an opaque picture over the whole window; every
-// draw, KitFlip and a read of the pixels call this first.
-void CarryOutClear();
-
-// Per-part start and stop, called by KitStart / KitShutdown in order.
-bool StartText(std::string& error);
-void StopText();
-// Whether a sound device opened; lets the workers decode the hinted sounds,
-// or forgets them when there is none.
-bool StartSound();
-void StopSound();
-void ReleaseImages();
 
 // Whether loaders leave decoding for later: a picture is then decoded at its
 // first draw and a sound when it first plays, and the files still waiting are
@@ -104,8 +90,26 @@ void ReleaseImages();
 // (from the picture's header) and handles are the same either way. Never
 // without a window (a headless start decodes no pixels at all).
 bool DecodesLater();
-// Each decodes the first waiting file of its kind; false when none waits.
-bool DecodeOneWaitingPicture();
-bool DecodeOneWaitingSound();
+
+// Clears the back buffer if KitClearScreen asked for it and nothing has done
+// it since. Clearing waits for the first draw of the frame, which makes it
+// unneeded when that draw is an opaque picture over the whole window; every
+// draw, KitFlip and a read of the pixels call this first.
+void CarryOutClear();
+
+// Whether the window shows the drawing space at its own size: no bars, no
+// scaling.
+bool ShownAtOwnSize();
+// Copied at its own size a picture looks the same with or without filtering,
+// and unfiltered copies cost a software renderer far less; a scaled window
+// needs the smoothing. Set when a texture is made and before each copy.
+void SetScaleMode(SDL_Texture* texture);
+
+// Call right before copying `texture` to `target` in the back buffer: carries
+// out a pending clear, applies blending, brightness and filtering, and notes
+// the copy for the benchmark. Without `transparent` the texture's alpha
+// channel is ignored when blend mode 0 is in force; `opaque` says every pixel
+// of it has full alpha, so it needs no blending in that mode either.
+void ApplyDrawState(SDL_Texture* texture, const SDL_Rect& target, bool transparent, bool opaque);
 
 }  // namespace kitsdl

@@ -17,6 +17,7 @@
 #include "kit/kit.h"
 #include "kit/regular_file.h"
 #include "kit/sdl/file_source.h"
+#include "kit/sdl/kit_parts.h"
 #include "kit/sdl/kit_state.h"
 #include "kit/sdl/prefetch.h"
 #include "kit/sdl/testing_hooks.h"

@@ -13,6 +13,7 @@
 #include "kit/kit.h"
 #include "kit/sdl/file_source.h"
 #include "kit/sdl/font_files.h"
+#include "kit/sdl/kit_parts.h"
 #include "kit/sdl/kit_state.h"
 #include "kit/sdl/testing_hooks.h"
 #include "kit/sdl/text_cache.h"
@@ -303,7 +304,8 @@ int KitDrawText(int x, int y, std::string_view text, KitColour colour, KitColour
   }
   auto* texture = static_cast<SDL_Texture*>(rendered->texture);
   if (texture == nullptr) return -1;
-  kitsdl::ApplyDrawState(texture, true);
+  // Noted at (0, 0) with its size, as the benchmark counts a text.
+  kitsdl::ApplyDrawState(texture, {0, 0, rendered->width, rendered->height}, true, false);
   SDL_Rect target{x - kitsdl::kEdge, y - kitsdl::kEdge, rendered->width, rendered->height};
   return SDL_RenderCopy(renderer, texture, nullptr, &target) == 0 ? 0 : -1;
 }

@@ -1,21 +1,17 @@
-// Set-up, start and shut-down, the window and the frame.
+// Set-up, start and shut-down, the window and the frame: the one file that
+// calls down into the parts (kit_parts.h).
 
 #include <chrono>
 #include <cstdlib>
 #include <string>
 
 #include "kit/kit.h"
+#include "kit/sdl/kit_parts.h"
 #include "kit/sdl/kit_state.h"
 #include "kit/sdl/png_file.h"
 #include "kit/sdl/prefetch.h"
 
 namespace kitsdl {
-
-KitState& State() {
-  static KitState state;
-  return state;
-}
-
 namespace {
 
 constexpr int kBackBuffer = -2;
@@ -91,9 +87,6 @@ void DecodeWaitingFiles() {
 }
 
 }  // namespace
-
-bool DecodesLater() { return State().decodeLater && State().renderer != nullptr; }
-
 }  // namespace kitsdl
 
 using kitsdl::State;
