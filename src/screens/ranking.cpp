@@ -1,6 +1,7 @@
 #include "screens/ranking.h"
 
 #include <array>
+#include <optional>
 
 #include "assets/asset.h"
 #include "base/language.h"
@@ -8,7 +9,6 @@
 #include "records/save_record.h"
 #include "screens/overlays.h"
 #include "screens/placement.h"
-#include "screens/replay_viewer.h"
 #include "screens/title.h"
 #include "state/game_app.h"
 
@@ -21,7 +21,12 @@ constexpr std::array<Placement, 3> kHeader = {{
 }};
 constexpr Placement kBackButton = {"backtotitle", Shows::Image, "backtotitle", 600, 550, ReturnToTitle};
 
+RankingReplays replays;
+
+// The ranking on screen, and what each mode's ranking showed last in this
+// run: a return from a watch shows that again.
 GameMode shownMode = GameMode::Normal;
+std::array<std::optional<RankedGame>, kModeCount> lastShown;
 
 constexpr std::array<std::string_view, kRankingPlaces> kPlaceNames = {
     Msg("1st"), Msg("2nd"), Msg("3rd"), Msg("4th"), Msg("5th"),
@@ -49,12 +54,17 @@ bool RowsArmed() {
   return !rowGuard.firstFrame && rowGuard.released && KitElapsedMs(rowGuard.shownMs, KitNowMs()) >= kRowsArmAfterMs;
 }
 
+bool Offered(GameMode mode, int place) { return replays.offered != nullptr && replays.offered(mode, place); }
+bool Unplayable(GameMode mode, int place) { return replays.unplayable != nullptr && replays.unplayable(mode, place); }
+
 // Row i is place i + 1.
 void WatchRow(Scene& scene, SceneObject& object) {
   auto row = static_cast<int>(&object - scene.objectPool.data());
-  if (row < 0 || row >= kRankingPlaces || !RowsArmed()) return;
+  if (row < 0 || row >= kRankingPlaces || !RowsArmed() || replays.watch == nullptr) return;
   // A file that changed since the ranking was filled may fail now: its row then says so.
-  if (!WatchRankingPlace(shownMode, row + 1) && ReplayUnplayable(shownMode, row + 1)) FillRanking(scene, shownMode);
+  if (!replays.watch(shownMode, row + 1) && Unplayable(shownMode, row + 1)) {
+    FillRanking(scene, shownMode, lastShown[ModeIndex(shownMode)].value_or(RankedGame{}));
+  }
 }
 
 }  // namespace
@@ -67,30 +77,37 @@ void BuildRanking(Scene& scene) {
   }
   Place(scene, pool, kBackButton);
   scene.onFrame = GuardRows;
+  lastShown = {};
 }
 
-void ShowRanking(GameMode mode) {
+void SetRankingReplays(RankingReplays handed) { replays = handed; }
+
+void ShowRanking(GameMode mode, RankedGame game) {
   Scene& ranking = SceneOf(SceneId::Ranking);
   ShowScene(ranking);
-  FillRanking(ranking, mode);
+  FillRanking(ranking, mode, game);
   rowGuard = {};
 }
 
-void FillRanking(Scene& scene, GameMode mode) {
-  const Zelvora& game = Game();
+void ReturnToRanking(GameMode mode, std::int32_t score, std::int32_t bestChain) {
+  ShowRanking(mode, lastShown[ModeIndex(mode)].value_or(RankedGame{score, bestChain}));
+}
+
+void FillRanking(Scene& scene, GameMode mode, RankedGame game) {
   const RankingBlock& places = TheSaveRecord().ranking[ModeIndex(mode)];
   SetLabelText("rank_title", NamesOf(mode).rankingTitle);
   SetLabelText("this_score", Concat("SCORE:", game.score, "(CHAIN:", game.bestChain, ")").View());
   shownMode = mode;
+  lastShown[ModeIndex(mode)] = game;
   for (int i = 0; i < kRankingPlaces; ++i) {
-    bool unplayable = ReplayUnplayable(mode, i + 1);
+    bool unplayable = Unplayable(mode, i + 1);
     MakeTextAsset(scene.localAssets[i], Concat(Tr(kPlaceNames[i]), ":", places.scores[i], "(CHAIN:", places.chains[i], ")",
                                                unplayable ? " REPLAY ERROR" : "")
                                             .View());
     SceneObject& row = scene.objectPool[i];
     row.onFrame = places.scores[i] == game.score ? MarkText : NormalText;
     // Only a row with a replay to watch answers the pointer.
-    bool offered = ReplayOffered(mode, i + 1);
+    bool offered = Offered(mode, i + 1);
     row.onHover = offered ? HighlightText : NoObjectAction;
     row.onLeftClick = offered ? WatchRow : NoObjectAction;
   }
@@ -105,11 +122,7 @@ void AnnounceNewThings(const NewThings& news) {
 }
 
 void ShowGameResult(const GameResult& result) {
-  if (result.watched) {
-    FinishWatching();
-  } else {
-    ShowBestOnTitle();
-  }
-  ShowRanking(result.mode);
+  ShowBestOnTitle();
+  ShowRanking(result.mode, {result.score, result.bestChain});
   AnnounceNewThings(result.news);
 }

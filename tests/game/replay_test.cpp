@@ -474,7 +474,7 @@ TEST_F(ReplayGameTest, ARowStartsItsReplayOnlyWithAPressBegunOnceTheRankingSettl
   fake::Kit& kit = fake::Get();
   for (const Case& c : cases) {
     kit.buttons = c.phases.front().buttons;  // as the ranking appears
-    ShowRanking(GameMode::Normal);
+    ShowRanking(GameMode::Normal, {Game().score, Game().bestChain});
     testing_world::MoveMouse(static_cast<int>(row.x) + 4, static_cast<int>(row.y) + 8);
     for (const Phase& phase : c.phases) {
       kit.buttons = phase.buttons;
@@ -514,6 +514,77 @@ TEST_F(ReplayGameTest, ClickingThroughTheEndOfAGameDoesNotStartItsReplay) {
   kit.buttons = 0;
   ASSERT_TRUE(rankingSeen);
   EXPECT_TRUE(ReplayOffered(GameMode::Normal, 1));
+}
+
+// Leaving a watch, from its pause or at its end, lands on the ranking as it
+// showed before the watch: the last played game's score and its red row, not
+// the watched game's. A file watched in a run whose ranking of that mode has
+// not shown yet shows its own result.
+TEST_F(ReplayGameTest, AWatchReturnsToTheRankingAsItShowedBefore) {
+  PlayScriptedGame(GameMode::Normal);
+  if (Active(SceneId::PopMsg)) testing_world::ClickAt(400, 300);
+  ClickWhatShows(SceneId::Ranking, "backtotitle");
+  PlayScriptedGame(GameMode::Normal, 300);  // fewer shots: a lower score, in row 2
+  if (Active(SceneId::PopMsg)) testing_world::ClickAt(400, 300);
+  ASSERT_TRUE(Active(SceneId::Ranking));
+  const RankingBlock& places = TheSaveRecord().ranking[0];
+  ASSERT_GT(places.scores[0], places.scores[1]);
+  ASSERT_EQ(Game().score, places.scores[1]);
+  // The texts and colours of the ranking, the pointer on no row.
+  auto shown = [] {
+    testing_world::MoveMouse(790, 300);
+    fake::Get().recording = true;
+    std::vector<std::pair<std::string, KitColour>> texts;
+    for (const screens_testing::DrawnText& t : screens_testing::SettledTexts()) texts.emplace_back(t.text, t.colour);
+    fake::Get().recording = false;
+    return texts;
+  };
+  const auto before = shown();
+  ASSERT_EQ(before.size(), 12u);
+  EXPECT_EQ(before[1].first, std::string(Concat("SCORE:", places.scores[1], "(CHAIN:", places.chains[1], ")").View()));
+  EXPECT_EQ(before[2].second, screens_testing::kWhite);
+  EXPECT_EQ(before[3].second, screens_testing::kRed);
+
+  const SceneObject& row = FindObject(SceneOf(SceneId::Ranking), "0");
+  struct Case {
+    const char* what;
+    void (*watch)();
+  };
+  const Case cases[] = {
+      {"left from its pause late in the game",
+       [] {
+         testing_world::StepFrame(2000);
+         AbandonTheWatch();
+       }},
+      {"watched to its end", [] {
+         for (int i = 0; i < 20000 && WatchingReplay(); ++i) testing_world::StepFrame();
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ClickRow(row);
+    ASSERT_TRUE(WatchingReplay());
+    c.watch();
+    ASSERT_FALSE(WatchingReplay());
+    ASSERT_TRUE(Active(SceneId::Ranking));
+    EXPECT_EQ(shown(), before);
+  }
+
+  // A new run: the file of row 1 watched from the title, and left.
+  testing_world::BuildTestGame();
+  fake::Get().recording = false;
+  Replay replay;
+  ASSERT_TRUE(ReadReplayFile(ReplayPath(GameMode::Normal, 1), replay));
+  ASSERT_TRUE(WatchReplay(replay, 0));
+  testing_world::StepFrame(100);
+  AbandonTheWatch();
+  ASSERT_TRUE(Active(SceneId::Ranking));
+  const auto fromTitle = shown();
+  ASSERT_EQ(fromTitle.size(), 12u);
+  EXPECT_EQ(fromTitle[1].first,
+            std::string(Concat("SCORE:", replay.header.score, "(CHAIN:", replay.header.bestChain, ")").View()));
+  EXPECT_EQ(fromTitle[2].second, screens_testing::kRed);
+  EXPECT_EQ(fromTitle[3].second, screens_testing::kWhite);
 }
 
 // The mark of a watch stands clear of everything the HUD draws, whatever the
