@@ -32,26 +32,27 @@ constexpr std::array<std::string_view, kRankingPlaces> kPlaceNames = {
     Msg("1st"), Msg("2nd"), Msg("3rd"), Msg("4th"), Msg("5th"),
     Msg("6th"), Msg("7th"), Msg("8th"), Msg("9th"), Msg("10th")};
 
-// A row starts its replay only with a press begun once the ranking has been
-// up for a moment and every button was up once: a player still clicking
-// through a game's last second must not land in that game's replay.
-constexpr int kRowsArmAfterMs = 500;
+// A row answers only a press a person makes on purpose: every mouse button
+// was up, without a break, for the kQuietBeforeRowMs before it, all of it
+// while the ranking showed. Any frame that reads a button held starts that
+// time again, and the kit reads a tap between two frames as held in the next
+// one (kit.h), so a mash through a game's end and into the ranking, at any
+// pace quicker than that, never lands in a replay however long it goes on;
+// a click after a pause does.
+constexpr std::int32_t kQuietBeforeRowMs = 500;
 struct RowGuard {
-  bool firstFrame = true;  // the ranking was shown and has not been dispatched yet
-  std::int32_t shownMs = 0;
-  bool released = false;
+  bool firstFrame = true;         // the ranking was shown and has not been dispatched yet
+  std::int32_t quietSinceMs = 0;  // the ranking's first frame, or the last one that read a button held
+  bool armed = false;             // a press this frame may start a replay
 };
 RowGuard rowGuard;
 
+// RANKING's frame callback, before the frame's clicks are dispatched.
 void GuardRows(Scene&) {
-  if (rowGuard.firstFrame) {
-    rowGuard = {false, KitNowMs(), false};
-  }
-  if (KitMouseButtons() == 0) rowGuard.released = true;
-}
-
-bool RowsArmed() {
-  return !rowGuard.firstFrame && rowGuard.released && KitElapsedMs(rowGuard.shownMs, KitNowMs()) >= kRowsArmAfterMs;
+  const std::int32_t now = KitNowMs();
+  if (rowGuard.firstFrame) rowGuard = {false, now, false};
+  rowGuard.armed = KitElapsedMs(rowGuard.quietSinceMs, now) >= kQuietBeforeRowMs;
+  if (KitMouseButtons() != 0) rowGuard.quietSinceMs = now;
 }
 
 bool Offered(GameMode mode, int place) { return replays.offered != nullptr && replays.offered(mode, place); }
@@ -60,7 +61,7 @@ bool Unplayable(GameMode mode, int place) { return replays.unplayable != nullptr
 // Row i is place i + 1.
 void WatchRow(Scene& scene, SceneObject& object) {
   auto row = static_cast<int>(&object - scene.objectPool.data());
-  if (row < 0 || row >= kRankingPlaces || !RowsArmed() || replays.watch == nullptr) return;
+  if (row < 0 || row >= kRankingPlaces || !rowGuard.armed || replays.watch == nullptr) return;
   // A file that changed since the ranking was filled may fail now: its row then says so.
   if (!replays.watch(shownMode, row + 1) && Unplayable(shownMode, row + 1)) {
     FillRanking(scene, shownMode, lastShown[ModeIndex(shownMode)].value_or(RankedGame{}));

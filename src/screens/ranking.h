@@ -36,8 +36,8 @@ void BuildRanking(Scene& scene);
 // `game` for ReturnToRanking.
 void FillRanking(Scene& scene, GameMode mode, RankedGame game);
 // Shows and fills the ranking of a mode. Its rows start a replay only with a
-// press begun half a second after the ranking first shows and after every
-// mouse button was up once.
+// press made on purpose: every mouse button up, without a break, for the
+// half second before it, all of it while the ranking showed.
 void ShowRanking(GameMode mode, RankedGame game);
 // The end of a watch: shows the ranking of the watched game's mode as it
 // last showed in this run, whatever the watch did; a mode whose ranking has

@@ -36,6 +36,11 @@
 #                                 ends with 0: the real clock and real input reproduce the game. A
 #                                 damaged copy ends with 2; --replay of the file starts watching it,
 #                                 leaves the save file alone, and Escape ends it with 0.
+#   run_game.sh mash       GAME   The left button mashed (a press every 0.1 s) through the end of an
+#                                 ENDLESS game and on for three seconds over the first row of its
+#                                 ranking, which offers the game's replay: no replay starts. After a
+#                                 pause, a click on that row starts it (the REPLAY mark shows);
+#                                 Escape ends it with 0.
 #   run_game.sh drop       GAME   Files dropped on the title through the X drag-and-drop protocol
 #                                 (ZELVORA_XDND_DROP names the small X client that drops): a damaged
 #                                 replay changes nothing, a replay whose name needs escaping in its
@@ -872,6 +877,65 @@ PY
     wait_until 30 "the watched game never moved" moves
     kill -0 "$game_pid" 2>/dev/null || fail "the game ended while watching"
     cmp -s "$work/save-before" "$work/game/data/save/save0.dat" || fail "watching changed the save file"
+    press_escape
+    finish_with 0
+    ;;
+  mash)
+    start_xvfb
+    write_window_settings
+    # A save file with ENDLESS unlocked (byte 0x149 of the 484-byte record) and
+    # ten poor ENDLESS games in its ranking (scores at 0xA8), so the game played
+    # here takes the first place and its replay is offered there, whatever it scores.
+    mkdir -p "$work/game/data/save"
+    python3 -c 'import struct, sys
+r = bytearray(484)
+r[0x149] = 1
+struct.pack_into("<10i", r, 0xA8, *([-1000000] * 10))
+open(sys.argv[1], "wb").write(r)' "$work/game/data/save/save0.dat"
+    start_game_and_find_window
+    wait_for_title
+    click 60 108                 # ENDLESS-MODE: its page
+    click 690 520                # start
+    wait_until 10 "the ENDLESS game never moved" moves
+    # While the game runs the mash aims at the bottom right corner, where its
+    # shots hit little, so missed pieces take the lives and the game ends in
+    # seconds. One xdotool runs the whole mash, so no process start delays a
+    # press; and as a person's presses do not wait for a busy machine, it runs
+    # ahead of the game where it may. 900 presses last 90 s, past any deadline below.
+    xdotool mousemove --window "$window" 795 595
+    mash=()
+    for _ in $(seq 900); do mash+=(mousedown 1 sleep 0.05 mouseup 1 sleep 0.05); done
+    ahead=()
+    [ "$(id -u)" -eq 0 ] && ahead=(nice -n -10)
+    "${ahead[@]}" xdotool "${mash[@]}" &
+    mash_pid=$!
+    helper_pids+=("$mash_pid")
+    replay="$work/game/data/save/replays/endless-last.zrp"
+    start=$(date +%s)
+    wait_until 60 "the ENDLESS game did not end under the mash" test -e "$replay"
+    # The game's replay is written as its ranking appears, and offered on the
+    # first row, at (100, 100): the mash goes on there for three seconds.
+    xdotool mousemove --window "$window" 110 108
+    echo "mash: the game ended after $(( $(date +%s) - start )) s"
+    on_row=$(date +%s%N)
+    until [ $(( $(date +%s%N) - on_row )) -ge 3000000000 ]; do
+      kill -0 "$mash_pid" 2>/dev/null || fail "the mash ended early"
+      replay_mark_shown && fail "the mash started the game's replay"
+      sleep 0.2
+    done
+    kill -TERM "$mash_pid" 2>/dev/null
+    wait "$mash_pid" 2>/dev/null
+    xdotool mouseup 1
+    kill -0 "$game_pid" 2>/dev/null || fail "the game ended during the mash"
+    replay_mark_shown && fail "the mash started the game's replay"
+    wait_until_still "on the ranking after the mash"
+    replay_mark_shown && fail "the mash started the game's replay"
+    # A person's pause before a click made on purpose, which the ranking's rows
+    # ask for: a wait on the player's side, not for the game.
+    sleep 1
+    click 110 108
+    wait_until 20 "a click on the first row after the mash never started its replay" replay_mark_shown
+    wait_until 10 "the watched game never moved" moves
     press_escape
     finish_with 0
     ;;
