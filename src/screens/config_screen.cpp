@@ -62,11 +62,13 @@ constexpr std::array<Placement, 12> kChoices = {{
 
 // The LANGUAGE row stands where the hidden vc row is: each known language
 // by its own name, so a player lost in another language can find their own.
-// Its mark (24 pixels square) stands on the row's line in the gap after the
-// name in use, so it covers no name and reaches no row above.
+// Its mark (24 pixels square) stands on the row's line just after the name in
+// use, so it covers no name and reaches no row above; the next name stands
+// further off, so the mark reads as the one's before it.
 constexpr float kLanguageY = 223;
 constexpr float kLanguagesX = 130;
-constexpr float kLanguageGap = 30;
+constexpr float kMarkAfterName = 3;
+constexpr float kLanguageGap = 44;
 constexpr int kMaxLanguages = 6;
 constexpr std::array<Placement, 2> kLanguageRow = {{
     {"lang_label", Shows::Words, Msg("LANGUAGE"), 20, kLanguageY},
@@ -162,8 +164,7 @@ void RefreshConfigScreen() {
     if (codes[i] != LanguageInUse()) continue;
     languageMark.visible = 1;
     const SceneObject& name = FindObject(scene, Concat("lang", i).View());
-    languageMark.x = name.x + static_cast<float>(name.asset->width) +
-                     (kLanguageGap - static_cast<float>(languageMark.asset->width)) / 2;
+    languageMark.x = name.x + static_cast<float>(name.asset->width) + kMarkAfterName;
   }
   FindObject(scene, "mode_check").x = config.windowed == 1 ? 120.0f : 185.0f;
   for (const LevelRow& row : kLevelRows) {
