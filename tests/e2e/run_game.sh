@@ -41,6 +41,11 @@
 #                                 ranking, which offers the game's replay: no replay starts. After a
 #                                 pause, a click on that row starts it (the REPLAY mark shows);
 #                                 Escape ends it with 0.
+#   run_game.sh refusals   GAME   With settings that ask window or full screen at start, --replay of a
+#                                 missing file, a folder, a picture, a damaged replay, one of a newer
+#                                 format and one played in a language this copy has no texts for: each
+#                                 ends with 2 at once, no window opened, one line on stderr naming the
+#                                 file and why.
 #   run_game.sh drop       GAME   Files dropped on the title through the X drag-and-drop protocol
 #                                 (ZELVORA_XDND_DROP names the small X client that drops): a damaged
 #                                 replay changes nothing, a replay whose name needs escaping in its
@@ -937,6 +942,64 @@ open(sys.argv[1], "wb").write(r)' "$work/game/data/save/save0.dat"
     wait_until 20 "a click on the first row after the mash never started its replay" replay_mark_shown
     wait_until 10 "the watched game never moved" moves
     press_escape
+    finish_with 0
+    ;;
+  refusals)
+    start_xvfb
+    write_window_settings
+    # The start-up question asked: a window opened by mistake would wait on it.
+    python3 -c 'import sys; p = sys.argv[1]; r = bytearray(open(p, "rb").read()); r[0] = 1; open(p, "wb").write(r)' \
+      "$work/game/data/config.txt"
+    ln -s "$(dirname "$game")/data/resource" "$work/game/data/resource"
+    ln -s "$(dirname "$game")/data/lang" "$work/game/data/lang"
+    cp "$game" "$work/game/zelvora"
+    good="$(cd "$(dirname "$0")/../replays" && pwd)/normal.zrp"
+    mkdir "$work/folder.zrp"
+    printf '\x89PNG\r\n\x1a\n' >"$work/picture.zrp"
+    # Copies of a good replay with one field changed and the CRC made to fit:
+    # the format version (offset 4), and the language, which the file (of
+    # format 1, all played in Japanese) gains as format 2 does, 8 bytes at 39.
+    python3 - "$good" "$work" <<'PY'
+import sys, zlib
+good, work = sys.argv[1], sys.argv[2]
+data = open(good, "rb").read()
+def with_crc(body):
+    return body + zlib.crc32(body).to_bytes(4, "little")
+damaged = bytearray(data)
+damaged[len(damaged) // 2] ^= 0x10
+open(work + "/damaged.zrp", "wb").write(damaged)
+newer = bytearray(data[:-4])
+newer[4] = 3
+open(work + "/newer.zrp", "wb").write(with_crc(bytes(newer)))
+assert data[4:6] == b"\x01\x00", "the good replay is of format 1"
+foreign = bytearray(data[:39]) + b"xx" + bytes(6) + data[39:-4]
+foreign[4] = 2
+open(work + "/foreign.zrp", "wb").write(with_crc(bytes(foreign)))
+PY
+    while IFS='|' read -r file why; do
+      timeout 30 "$work/game/zelvora" --replay "$work/$file" >"$work/game.out" 2>"$work/game.err"
+      code=$?
+      [ "$code" -eq 2 ] || fail "--replay $file ended with $code, expected 2 at once"
+      expected="zelvora: cannot watch $work/$file: $why"
+      [ "$(cat "$work/game.err")" = "$expected" ] || fail "--replay $file said: $(cat "$work/game.err"); expected: $expected"
+      [ -z "$(xdotool search --name '^ZELVORA_v1\.00$' 2>/dev/null)" ] || fail "--replay $file left a window"
+      echo "refusals: $(cat "$work/game.err")"
+    done <<'CASES'
+missing.zrp|no such file
+folder.zrp|it is a folder
+picture.zrp|not a replay file
+damaged.zrp|the replay is damaged
+newer.zrp|a replay of a format this version of the game does not read
+foreign.zrp|played in a language this copy has no texts for ('xx')
+CASES
+    # The good file itself opens the window, at the question, which takes Escape.
+    "$work/game/zelvora" --replay "$good" >"$work/game.out" 2>"$work/game.err" &
+    game_pid=$!
+    find_window
+    for _ in $(seq 30); do
+      press_escape
+      wait_for_exit 10 && break
+    done
     finish_with 0
     ;;
   drop)
