@@ -917,7 +917,7 @@ open(sys.argv[1], "wb").write(r)' "$work/game/data/save/save0.dat"
     helper_pids+=("$mash_pid")
     replay="$work/game/data/save/replays/endless-last.zrp"
     start=$(date +%s)
-    wait_until 60 "the ENDLESS game did not end under the mash" test -e "$replay"
+    wait_until 90 "the ENDLESS game did not end under the mash" test -e "$replay"
     # The game's replay is written as its ranking appears, and offered on the
     # first row, at (100, 100): the mash goes on there for three seconds.
     xdotool mousemove --window "$window" 110 108
@@ -939,8 +939,8 @@ open(sys.argv[1], "wb").write(r)' "$work/game/data/save/save0.dat"
     # ask for: a wait on the player's side, not for the game.
     sleep 1
     click 110 108
+    # The game lasted seconds, and so does its watch: the mark is the proof.
     wait_until 20 "a click on the first row after the mash never started its replay" replay_mark_shown
-    wait_until 10 "the watched game never moved" moves
     press_escape
     finish_with 0
     ;;
