@@ -935,8 +935,10 @@ open(sys.argv[1], "wb").write(r)' "$work/game/data/save/save0.dat"
     replay_mark_shown && fail "the mash started the game's replay"
     wait_until_still "on the ranking after the mash"
     replay_mark_shown && fail "the mash started the game's replay"
-    # A person's pause before a click made on purpose, which the ranking's rows
-    # ask for: a wait on the player's side, not for the game.
+    # The game has read a frame since the last press (a busy machine may have
+    # kept it behind); then a person's pause before a click made on purpose,
+    # which the ranking's rows ask for: a wait on the player's side, not for the game.
+    frame_seen "the mash ended"
     sleep 1
     click 110 108
     # The game lasted seconds, and so does its watch: the mark is the proof.
