@@ -15,6 +15,7 @@
 #include "screens/pause.h"
 #include "screens/prestart.h"
 #include "screens/ranking.h"
+#include "screens/replay_viewer.h"
 #include "screens/shop.h"
 #include "screens/title.h"
 #include "settings/config.h"
@@ -71,6 +72,16 @@ constexpr Builder kBuilders[] = {
     {SceneId::Cursor, BuildCursor},
 };
 
+// The end of every game: a played one shows its result on the ranking; a
+// watched one ends its watch, which returns to the ranking as it was.
+void ShowEndOfGame(const GameResult& result) {
+  if (result.watched) {
+    FinishWatching();
+  } else {
+    ShowGameResult(result);
+  }
+}
+
 }  // namespace
 
 void BuildGame(GameApp& game) {
@@ -99,7 +110,10 @@ void BuildGame(GameApp& game) {
   // A second time now that every sound is loaded, so each gets its volume.
   ApplyConfig();
   BuildAchievementPages();
-  SetGameEndHandler(ShowGameResult);
+  SetGameEndHandler(ShowEndOfGame);
+  // The ranking's rows start the viewer's watches, and every watch ends on the ranking.
+  SetRankingReplays({ReplayOffered, ReplayUnplayable, WatchRankingPlace});
+  SetWatchEndHandler(ReturnToRanking);
 
   for (const Builder& builder : kBuilders) builder.build(game[builder.scene]);
 

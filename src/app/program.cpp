@@ -235,31 +235,32 @@ void RunMainLoop(GameApp& app) {
 
 namespace {
 
-bool RefuseLanguage(std::string_view path, const ReplayHeader& header) {
-  if (HasLanguage(header.language)) return false;
-  std::fprintf(stderr, "zelvora: the replay %.*s was played in language '%s', which this copy has no texts for\n",
-               static_cast<int>(path.size()), path.data(), header.language.c_str());
-  return true;
+// Reads a replay named on the command line, before any window or kit starts,
+// and checks that this copy has texts for its language (the catalogues are
+// loaded). When it cannot `verb` (watch, verify) the file, says why on one
+// line of stderr: "zelvora: cannot watch PATH: no such file".
+bool ReadReplayToRun(std::string_view verb, std::string_view path, Replay& replay) {
+  ReplayRefusal refusal = ReadReplay(path, replay);
+  if (refusal == ReplayRefusal::None && !HasLanguage(replay.header.language)) refusal = ReplayRefusal::Language;
+  if (refusal == ReplayRefusal::None) return true;
+  const std::string_view words = RefusalWords(refusal);
+  std::fprintf(stderr, "zelvora: cannot %.*s %.*s: %.*s", static_cast<int>(verb.size()), verb.data(),
+               static_cast<int>(path.size()), path.data(), static_cast<int>(words.size()), words.data());
+  if (refusal == ReplayRefusal::Language) std::fprintf(stderr, " ('%s')", replay.header.language.c_str());
+  std::fputc('\n', stderr);
+  return false;
 }
 
 }  // namespace
 
 int RunProgram(std::string_view replayPath, std::string_view language, const LocaleEnvironment& locale) {
   Replay replay;
-  if (!replayPath.empty() && !ReadReplayFile(replayPath, replay)) {
-    std::fprintf(stderr, "zelvora: cannot read the replay %.*s\n", static_cast<int>(replayPath.size()),
-                 replayPath.data());
-    return 2;
-  }
+  if (!replayPath.empty() && !ReadReplayToRun("watch", replayPath, replay)) return 2;
   GameApp& app = App();
   if (StartUp(app, {.language = language, .locale = locale}) == -1) {
     std::fprintf(stderr, "zelvora: cannot start: %.*s\n", static_cast<int>(KitStartError().size()),
                  KitStartError().data());
     return 1;
-  }
-  if (!replayPath.empty() && RefuseLanguage(replayPath, replay.header)) {
-    KitShutdown();
-    return 2;
   }
   if (!replayPath.empty()) WatchReplay(std::move(replay), 0);
   RunMainLoop(app);
@@ -281,17 +282,10 @@ WatchOutcome PlayReplayToEnd(GameApp& app, Replay replay) {
 
 int VerifyReplay(std::string_view path) {
   Replay replay;
-  if (!ReadReplayFile(path, replay)) {
-    std::fprintf(stderr, "zelvora: cannot read the replay %.*s\n", static_cast<int>(path.size()), path.data());
-    return 2;
-  }
+  if (!ReadReplayToRun("verify", path, replay)) return 2;
   if (KitStartHeadless() == -1) {
     std::fprintf(stderr, "zelvora: cannot start: %.*s\n", static_cast<int>(KitStartError().size()),
                  KitStartError().data());
-    return 2;
-  }
-  if (RefuseLanguage(path, replay.header)) {
-    KitShutdown();
     return 2;
   }
   // Built in the replay's language, as the game it recorded was.

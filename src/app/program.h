@@ -13,15 +13,18 @@ inline constexpr int kFramePeriodMs = 17;
 
 // The whole run: 0 after a normal end; 1, with one line on stderr, when the
 // kit cannot start (no display, no usable font, ...). With a replay path the
-// game starts straight into watching it; 2 when it cannot be read or was
-// played in a language this copy lacks. `language` is --lang's code or empty.
+// game starts straight into watching it; 2, before any window opens, when it
+// cannot be read or was played in a language this copy lacks, with one line
+// on stderr that names the file and why (records/replay_file.h). The
+// catalogues are loaded before. `language` is --lang's code or empty.
 int RunProgram(std::string_view replayPath = {}, std::string_view language = {},
                const LocaleEnvironment& locale = {});
 // Runs a replay's game on a kit that draws nothing, as fast as it can, and
 // prints what it reached beside the file's header: 0 when mode, score, best
 // chain and frames equal the header, 1 when they differ, 2 when the file
-// cannot be read or was played in a language this copy lacks. The game runs
-// in the language it was played in.
+// cannot be read or was played in a language this copy lacks (one line on
+// stderr says why, as RunProgram's). The game runs in the language it was
+// played in.
 int VerifyReplay(std::string_view path);
 
 struct StartOptions {

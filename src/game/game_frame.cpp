@@ -163,7 +163,7 @@ void EndGame() {
   game.bestStreak = std::max(game.bestStreak, game.headshotStreak);
   // A watched game changes nothing: no ranking entry, label, file or announcement.
   ending = EndingGame{};
-  ending.result = {game.mode, GameIsWatched(), {}};
+  ending.result = {game.mode, GameIsWatched(), {}, game.score, game.bestChain};
   if (!ending.result.watched) {
     if (IsMode(game.mode)) ending.place = RankingPlace(TheSaveRecord().ranking[ModeIndex(game.mode)], game.score);
     // The new state must be in place before the files and the screens read it.

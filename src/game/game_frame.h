@@ -35,6 +35,7 @@ struct GameResult {
   GameMode mode = GameMode::Normal;
   bool watched = false;  // a replay was watched: nothing was recorded or written
   NewThings news;        // what a played game reached for the first time
+  std::int32_t score = 0, bestChain = 0;  // as the game ended
 };
 using GameEndHandler = void (*)(const GameResult& result);
 // The builder sets it once; EndGame calls it last. Null: nothing is shown.

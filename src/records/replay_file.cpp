@@ -1,5 +1,6 @@
 #include "records/replay_file.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 #include <zlib.h>
 
@@ -36,6 +37,7 @@ namespace {
 //  h+c u32 CRC-32 (zlib's crc32) of every byte before it
 constexpr std::array<std::uint8_t, 4> kMagic = {'Z', 'R', 'P', 'L'};
 constexpr std::uint16_t kFormatVersion = 2;
+constexpr bool KnownFormat(std::uint16_t version) { return version == 1 || version == kFormatVersion; }
 constexpr std::size_t kVersion1HeaderBytes = 39;
 constexpr std::size_t kLanguageBytes = 8;
 constexpr std::size_t kHeaderBytes = kVersion1HeaderBytes + kLanguageBytes;
@@ -92,7 +94,7 @@ bool HeaderFromBytes(std::span<const std::uint8_t> bytes, FileHeader& out) {
   std::array<std::uint8_t, 4> magic{};
   r.Bytes(magic);
   const std::uint16_t version = r.Uint16();
-  if (magic != kMagic || (version != 1 && version != kFormatVersion)) return false;
+  if (magic != kMagic || !KnownFormat(version)) return false;
   out.header.gameVersion = r.Uint32();
   std::uint8_t mode = r.Byte();
   out.header.mode = static_cast<GameMode>(mode);
@@ -137,7 +139,51 @@ long ReadPrefixAndClose(const OpenedFile& file, std::span<std::uint8_t> out) {
   return failed ? -1 : static_cast<long>(count);
 }
 
+// Why a file the reader could not open is no replay.
+ReplayRefusal WhyUnusable(const std::string& path) {
+  struct stat info {};
+  if (::stat(path.c_str(), &info) != 0) return ReplayRefusal::Unreadable;
+  if (S_ISDIR(info.st_mode)) return ReplayRefusal::Folder;
+  if (!S_ISREG(info.st_mode)) return ReplayRefusal::NotARegularFile;
+  if (info.st_size > MaxFileBytes()) return ReplayRefusal::TooLarge;
+  return ReplayRefusal::Unreadable;
+}
+
+// Why bytes that DecodeReplay refused are no replay: the magic and the format
+// version stand where every version of the format puts them.
+ReplayRefusal WhyNotDecoded(std::span<const std::uint8_t> bytes) {
+  if (bytes.size() < kMagic.size() || !std::equal(kMagic.begin(), kMagic.end(), bytes.begin())) {
+    return ReplayRefusal::NotAReplay;
+  }
+  if (bytes.size() < kMagic.size() + 2) return ReplayRefusal::Damaged;
+  const std::uint16_t version = ByteReader(bytes.subspan(kMagic.size(), 2)).Uint16();
+  return KnownFormat(version) ? ReplayRefusal::Damaged : ReplayRefusal::OtherVersion;
+}
+
+struct RefusalEntry {
+  ReplayRefusal refusal;
+  std::string_view words;
+};
+constexpr RefusalEntry kRefusals[] = {
+    {ReplayRefusal::Missing, "no such file"},
+    {ReplayRefusal::Folder, "it is a folder"},
+    {ReplayRefusal::NotARegularFile, "not a regular file"},
+    {ReplayRefusal::Unreadable, "the file cannot be read"},
+    {ReplayRefusal::TooLarge, "too large to be a replay"},
+    {ReplayRefusal::NotAReplay, "not a replay file"},
+    {ReplayRefusal::OtherVersion, "a replay of a format this version of the game does not read"},
+    {ReplayRefusal::Damaged, "the replay is damaged"},
+    {ReplayRefusal::Language, "played in a language this copy has no texts for"},
+};
+
 }  // namespace
+
+std::string_view RefusalWords(ReplayRefusal refusal) {
+  for (const RefusalEntry& entry : kRefusals) {
+    if (entry.refusal == refusal) return entry.words;
+  }
+  return "";
+}
 
 std::string ReplayPath(GameMode mode, int place) {
   std::string_view stem = IsMode(mode) ? NamesOf(mode).fileStem : "unknown";
@@ -196,15 +242,18 @@ bool ReadReplayHeader(std::string_view path, ReplayHeader& out) {
   return true;
 }
 
-bool ReadReplayFile(std::string_view path, Replay& out) {
+ReplayRefusal ReadReplay(std::string_view path, Replay& out) {
   OpenedFile opened = OpenReplay(path);
-  if (opened.state != FileState::Opened) return false;
+  if (opened.state == FileState::Missing) return ReplayRefusal::Missing;
+  if (opened.state != FileState::Opened) return WhyUnusable(WritablePath(path));
   std::vector<std::uint8_t> bytes(static_cast<std::size_t>(opened.size));
   long count = ReadPrefixAndClose(opened, bytes);
-  if (count < 0) return false;
+  if (count < 0) return ReplayRefusal::Unreadable;
   bytes.resize(static_cast<std::size_t>(count));
-  return DecodeReplay(bytes, out);
+  return DecodeReplay(bytes, out) ? ReplayRefusal::None : WhyNotDecoded(bytes);
 }
+
+bool ReadReplayFile(std::string_view path, Replay& out) { return ReadReplay(path, out) == ReplayRefusal::None; }
 
 bool ReplayMatchesRow(const ReplayHeader& header, GameMode mode, std::int32_t score, std::int32_t chain) {
   return header.mode == mode && header.score == score && header.bestChain == chain;

@@ -53,8 +53,28 @@ bool DecodeReplay(std::span<const std::uint8_t> bytes, Replay& out);
 // DecodeReplay would refuse, or a file whose size is not the one its header
 // gives. The stream and the CRC are not checked.
 bool ReadReplayHeader(std::string_view path, ReplayHeader& out);
-// Reads and decodes; false for a missing or unusable file and for what DecodeReplay refuses.
-// A name under data/ is mapped like the save file's (base/data_paths.h); any other path is read as it is.
+
+// Why a file cannot be watched. ReadReplay finds each but the last, which
+// the caller finds once it knows which languages this copy has texts for.
+enum class ReplayRefusal {
+  None,             // read whole
+  Missing,          // nothing at the path
+  Folder,           // a folder stands there
+  NotARegularFile,  // a FIFO, a device, a socket
+  Unreadable,       // no permission, or a read error
+  TooLarge,         // larger than any replay file can be
+  NotAReplay,       // it does not start as every replay file does
+  OtherVersion,     // a replay file of a format version this copy does not read
+  Damaged,          // a replay file whose header, size, CRC or stream is wrong
+  Language,         // played in a language this copy has no texts for
+};
+// The reason as a refusal line gives it, in English: "no such file", ...
+std::string_view RefusalWords(ReplayRefusal refusal);
+// Reads and decodes; None, or why not (with `out` unspecified). A name under
+// data/ is mapped like the save file's (base/data_paths.h); any other path is
+// read as it is.
+ReplayRefusal ReadReplay(std::string_view path, Replay& out);
+// ReadReplay as a yes or no.
 bool ReadReplayFile(std::string_view path, Replay& out);
 
 // True when a replay may be offered for a ranking row.

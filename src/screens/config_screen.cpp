@@ -62,12 +62,17 @@ constexpr std::array<Placement, 12> kChoices = {{
 
 // The LANGUAGE row stands where the hidden vc row is: each known language
 // by its own name, so a player lost in another language can find their own.
+// Its mark (24 pixels square) stands on the row's line just after the name in
+// use, so it covers no name and reaches no row above; the next name stands
+// further off, so the mark reads as the one's before it.
 constexpr float kLanguageY = 223;
 constexpr float kLanguagesX = 130;
+constexpr float kMarkAfterName = 3;
+constexpr float kLanguageGap = 44;
 constexpr int kMaxLanguages = 6;
 constexpr std::array<Placement, 2> kLanguageRow = {{
     {"lang_label", Shows::Words, Msg("LANGUAGE"), 20, kLanguageY},
-    {"lang_check", Shows::Image, "check", 100, kLanguageY - 13},
+    {"lang_check", Shows::Image, "check", 100, kLanguageY},
 }};
 
 // The mark stands over the middle of the start-up question, whose width
@@ -123,7 +128,7 @@ void BuildConfigScreen(Scene& scene) {
   for (int i = 0; i < static_cast<int>(codes.size()) && i < kMaxLanguages; ++i) {
     Place(scene, pool,
           {Concat("lang", i).View(), Shows::OwnText, LanguageName(codes[i]), x, kLanguageY, ChooseLanguage}, shift);
-    x += static_cast<float>(scene.localAssets[pool++].width + 30);
+    x += static_cast<float>(scene.localAssets[pool++].width) + kLanguageGap;
   }
   PlaceQuestionMark(scene);
 }
@@ -158,7 +163,8 @@ void RefreshConfigScreen() {
   for (int i = 0; i < static_cast<int>(codes.size()) && i < kMaxLanguages; ++i) {
     if (codes[i] != LanguageInUse()) continue;
     languageMark.visible = 1;
-    languageMark.x = FindObject(scene, Concat("lang", i).View()).x - 10;
+    const SceneObject& name = FindObject(scene, Concat("lang", i).View());
+    languageMark.x = name.x + static_cast<float>(name.asset->width) + kMarkAfterName;
   }
   FindObject(scene, "mode_check").x = config.windowed == 1 ? 120.0f : 185.0f;
   for (const LevelRow& row : kLevelRows) {

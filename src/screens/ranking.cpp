@@ -1,6 +1,7 @@
 #include "screens/ranking.h"
 
 #include <array>
+#include <optional>
 
 #include "assets/asset.h"
 #include "base/language.h"
@@ -9,7 +10,6 @@
 #include "screens/back_to_title.h"
 #include "screens/overlays.h"
 #include "screens/placement.h"
-#include "screens/replay_viewer.h"
 #include "state/game_app.h"
 
 namespace {
@@ -21,40 +21,51 @@ constexpr std::array<Placement, 3> kHeader = {{
 }};
 constexpr Placement kBackButton = {"backtotitle", Shows::Image, "backtotitle", 600, 550, ReturnToTitle};
 
+RankingReplays replays;
+
+// The ranking on screen, and what each mode's ranking showed last in this
+// run: a return from a watch shows that again.
 GameMode shownMode = GameMode::Normal;
+std::array<std::optional<RankedGame>, kModeCount> lastShown;
 
 constexpr std::array<std::string_view, kRankingPlaces> kPlaceNames = {
     Msg("1st"), Msg("2nd"), Msg("3rd"), Msg("4th"), Msg("5th"),
     Msg("6th"), Msg("7th"), Msg("8th"), Msg("9th"), Msg("10th")};
 
-// A row starts its replay only with a press begun once the ranking has been
-// up for a moment and every button was up once: a player still clicking
-// through a game's last second must not land in that game's replay.
-constexpr int kRowsArmAfterMs = 500;
+// A row answers only a press a person makes on purpose: every mouse button
+// was up, without a break, for the kQuietBeforeRowMs before it, all of it
+// while the ranking showed. Any frame that reads a button held starts that
+// time again, and the kit reads a tap between two frames as held in the next
+// one (kit.h), so a mash through a game's end and into the ranking, at any
+// pace quicker than that, never lands in a replay however long it goes on;
+// a click after a pause does.
+constexpr std::int32_t kQuietBeforeRowMs = 500;
 struct RowGuard {
-  bool firstFrame = true;  // the ranking was shown and has not been dispatched yet
-  std::int32_t shownMs = 0;
-  bool released = false;
+  bool firstFrame = true;         // the ranking was shown and has not been dispatched yet
+  std::int32_t quietSinceMs = 0;  // the ranking's first frame, or the last one that read a button held
+  bool armed = false;             // a press this frame may start a replay
 };
 RowGuard rowGuard;
 
+// RANKING's frame callback, before the frame's clicks are dispatched.
 void GuardRows(Scene&) {
-  if (rowGuard.firstFrame) {
-    rowGuard = {false, KitNowMs(), false};
-  }
-  if (KitMouseButtons() == 0) rowGuard.released = true;
+  const std::int32_t now = KitNowMs();
+  if (rowGuard.firstFrame) rowGuard = {false, now, false};
+  rowGuard.armed = KitElapsedMs(rowGuard.quietSinceMs, now) >= kQuietBeforeRowMs;
+  if (KitMouseButtons() != 0) rowGuard.quietSinceMs = now;
 }
 
-bool RowsArmed() {
-  return !rowGuard.firstFrame && rowGuard.released && KitElapsedMs(rowGuard.shownMs, KitNowMs()) >= kRowsArmAfterMs;
-}
+bool Offered(GameMode mode, int place) { return replays.offered != nullptr && replays.offered(mode, place); }
+bool Unplayable(GameMode mode, int place) { return replays.unplayable != nullptr && replays.unplayable(mode, place); }
 
 // Row i is place i + 1.
 void WatchRow(Scene& scene, SceneObject& object) {
   auto row = static_cast<int>(&object - scene.objectPool.data());
-  if (row < 0 || row >= kRankingPlaces || !RowsArmed()) return;
+  if (row < 0 || row >= kRankingPlaces || !rowGuard.armed || replays.watch == nullptr) return;
   // A file that changed since the ranking was filled may fail now: its row then says so.
-  if (!WatchRankingPlace(shownMode, row + 1) && ReplayUnplayable(shownMode, row + 1)) FillRanking(scene, shownMode);
+  if (!replays.watch(shownMode, row + 1) && Unplayable(shownMode, row + 1)) {
+    FillRanking(scene, shownMode, lastShown[ModeIndex(shownMode)].value_or(RankedGame{}));
+  }
 }
 
 }  // namespace
@@ -67,30 +78,37 @@ void BuildRanking(Scene& scene) {
   }
   Place(scene, pool, kBackButton);
   scene.onFrame = GuardRows;
+  lastShown = {};
 }
 
-void ShowRanking(GameMode mode) {
+void SetRankingReplays(RankingReplays handed) { replays = handed; }
+
+void ShowRanking(GameMode mode, RankedGame game) {
   Scene& ranking = SceneOf(SceneId::Ranking);
   ShowScene(ranking);
-  FillRanking(ranking, mode);
+  FillRanking(ranking, mode, game);
   rowGuard = {};
 }
 
-void FillRanking(Scene& scene, GameMode mode) {
-  const Zelvora& game = Game();
+void ReturnToRanking(GameMode mode, std::int32_t score, std::int32_t bestChain) {
+  ShowRanking(mode, lastShown[ModeIndex(mode)].value_or(RankedGame{score, bestChain}));
+}
+
+void FillRanking(Scene& scene, GameMode mode, RankedGame game) {
   const RankingBlock& places = TheSaveRecord().ranking[ModeIndex(mode)];
   SetLabelText("rank_title", NamesOf(mode).rankingTitle);
   SetLabelText("this_score", Concat("SCORE:", game.score, "(CHAIN:", game.bestChain, ")").View());
   shownMode = mode;
+  lastShown[ModeIndex(mode)] = game;
   for (int i = 0; i < kRankingPlaces; ++i) {
-    bool unplayable = ReplayUnplayable(mode, i + 1);
+    bool unplayable = Unplayable(mode, i + 1);
     MakeTextAsset(scene.localAssets[i], Concat(Tr(kPlaceNames[i]), ":", places.scores[i], "(CHAIN:", places.chains[i], ")",
                                                unplayable ? " REPLAY ERROR" : "")
                                             .View());
     SceneObject& row = scene.objectPool[i];
     row.onFrame = places.scores[i] == game.score ? MarkText : NormalText;
     // Only a row with a replay to watch answers the pointer.
-    bool offered = ReplayOffered(mode, i + 1);
+    bool offered = Offered(mode, i + 1);
     row.onHover = offered ? HighlightText : NoObjectAction;
     row.onLeftClick = offered ? WatchRow : NoObjectAction;
   }
@@ -105,11 +123,7 @@ void AnnounceNewThings(const NewThings& news) {
 }
 
 void ShowGameResult(const GameResult& result) {
-  if (result.watched) {
-    FinishWatching();
-  } else {
-    ShowBestOnTitle();
-  }
-  ShowRanking(result.mode);
+  ShowBestOnTitle();
+  ShowRanking(result.mode, {result.score, result.bestChain});
   AnnounceNewThings(result.news);
 }

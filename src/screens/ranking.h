@@ -1,24 +1,50 @@
 #pragma once
-// The result screen with the ten places of the mode just played.
+// The result screen with the ten places of a mode.
+//
+// The ranking and the replay viewer know nothing of each other: the builder
+// hands the ranking the viewer's functions (SetRankingReplays) and the viewer
+// ReturnToRanking.
+
+#include <cstdint>
 
 #include "base/modes.h"
 #include "engine/scene.h"
 #include "game/game_frame.h"
 #include "records/progress.h"
 
+// A game's result as the ranking shows it: the line under the title, and the
+// rows of the same score drawn red.
+struct RankedGame {
+  std::int32_t score = 0;
+  std::int32_t bestChain = 0;
+};
+
+// What the ranking asks about the replay of a place (1..10) of a mode. The
+// builder sets them once; while one is unset, no row offers a replay.
+struct RankingReplays {
+  bool (*offered)(GameMode mode, int place) = nullptr;     // the row turns green and answers a click
+  bool (*unplayable)(GameMode mode, int place) = nullptr;  // the row says REPLAY ERROR
+  bool (*watch)(GameMode mode, int place) = nullptr;       // starts watching; false when it could not
+};
+void SetRankingReplays(RankingReplays replays);
+
 void BuildRanking(Scene& scene);
-// Writes the mode's title, this game's score and the ten places; rows whose
-// score equals this game's score are drawn red. Rows with a replay to watch
-// turn green under the pointer and start it when clicked; rows whose replay
-// failed in this run say so. RANKING is already shown.
-void FillRanking(Scene& scene, GameMode mode);
+// Writes the mode's title, the game's score and the ten places; rows whose
+// score equals the game's are drawn red. Rows with a replay to watch turn
+// green under the pointer and start it when clicked; rows whose replay failed
+// in this run say so. RANKING is already shown. The mode's ranking keeps
+// `game` for ReturnToRanking.
+void FillRanking(Scene& scene, GameMode mode, RankedGame game);
 // Shows and fills the ranking of a mode. Its rows start a replay only with a
-// press begun half a second after the ranking first shows and after every
-// mouse button was up once.
-void ShowRanking(GameMode mode);
+// press made on purpose: every mouse button up, without a break, for the
+// half second before it, all of it while the ranking showed.
+void ShowRanking(GameMode mode, RankedGame game);
+// The end of a watch: shows the ranking of the watched game's mode as it
+// last showed in this run, whatever the watch did; a mode whose ranking has
+// not shown yet shows the watched game's own result (its file's).
+void ReturnToRanking(GameMode mode, std::int32_t score, std::int32_t bestChain);
 // Shows the pop-up over the ranking when anything was new; nothing otherwise.
 void AnnounceNewThings(const NewThings& news);
-// The end of every game (EndGame's handler): the best score and chain on the
-// title for a played game, the end of a watch for a watched one, then the
-// ranking of its mode and what was new.
+// The end of a played game: its best score and chain on the title, then the
+// ranking of its mode with its result, and what was new.
 void ShowGameResult(const GameResult& result);

@@ -14,7 +14,6 @@
 #include "records/save_record.h"
 #include "screens/language_switch.h"
 #include "screens/overlays.h"
-#include "screens/ranking.h"
 #include "settings/config.h"
 #include "state/game_app.h"
 
@@ -53,10 +52,17 @@ Replays& State() {
   return replays;
 }
 
-void ShowRankingOf(GameMode mode) {
+WatchEndHandler watchEndHandler = nullptr;
+
+// The ranking of the watched game's mode; the watch has ended.
+void ShowRankingOf(const ReplayHeader& watched) {
+  if (watchEndHandler != nullptr) watchEndHandler(watched.mode, watched.score, watched.bestChain);
+}
+
+void LeaveForRanking(const ReplayHeader& watched) {
   HideScene(SceneOf(SceneId::Pause));
   LeaveGameScenes();
-  ShowRanking(mode);
+  ShowRankingOf(watched);
 }
 
 // Every end of a watch: the readings stop and the player's language comes back.
@@ -74,7 +80,7 @@ void EndDiverged() {
   r.outcome = {false, true, PlayedFrames()};
   EndWatch(w);
   r.unplayable[ModeIndex(w.replay.header.mode)][w.place] = true;
-  ShowRankingOf(w.replay.header.mode);
+  LeaveForRanking(w.replay.header);
   // A file from outside has no row to mark.
   if (w.place == 0) ShowPopupMessage("REPLAY", Tr(kDiverged), "");
 }
@@ -148,6 +154,8 @@ void FinishWatching() {
   r.outcome = {true, PlaybackDiverged() || !PlaybackAtEnd(), PlayedFrames()};
   if (r.outcome.diverged) r.unplayable[ModeIndex(w.replay.header.mode)][w.place] = true;
   EndWatch(w);
+  // The game's end has already left its scenes.
+  ShowRankingOf(w.replay.header);
   if (r.outcome.diverged && w.place == 0) ShowPopupMessage("REPLAY", Tr(kDiverged), "");
 }
 
@@ -189,7 +197,7 @@ void AbandonWatching() {
   if (!AskedByTheViewer()) return;
   Watch& w = State().watch;
   EndWatch(w);
-  ShowRankingOf(w.replay.header.mode);
+  LeaveForRanking(w.replay.header);
 }
 
 int StepViewer() {
@@ -248,6 +256,8 @@ void DrawReplayMark() {
 }
 
 WatchOutcome LastWatchOutcome() { return State().outcome; }
+
+void SetWatchEndHandler(WatchEndHandler handler) { watchEndHandler = handler; }
 
 void ResetReplays() {
   StopReadings();

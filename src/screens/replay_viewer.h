@@ -28,8 +28,14 @@ bool WatchRankingPlace(GameMode mode, int place);
 // and it has not failed in this run. Reads the file's header only.
 bool ReplayOffered(GameMode mode, int place);
 bool ReplayUnplayable(GameMode mode, int place);
-// The game's end while watching: checks that the stream was used up exactly,
-// stops the playback. The caller shows the ranking.
+// Where every watch ends (to its end, diverged, or left from its pause): the
+// ranking of the watched game's mode, given the mode, score and best chain
+// its file holds. The builder sets it once; null shows nothing.
+using WatchEndHandler = void (*)(GameMode mode, std::int32_t score, std::int32_t bestChain);
+void SetWatchEndHandler(WatchEndHandler handler);
+// The game's end while watching (the builder's end of a watched game): checks
+// that the stream was used up exactly, stops the playback, and ends with the
+// watch's end handler.
 void FinishWatching();
 // Every shown frame, held ones too: takes the files dropped on the window. On
 // the title or a ranking the first one that reads as a replay is watched;

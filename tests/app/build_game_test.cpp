@@ -40,7 +40,7 @@ void OpenRanking() {
   HideScene(SceneOf(SceneId::Title));
   Scene& ranking = SceneOf(SceneId::Ranking);
   ShowScene(ranking);
-  FillRanking(ranking, GameMode::Normal);
+  FillRanking(ranking, GameMode::Normal, {});
 }
 
 void PauseGame() {

@@ -5,6 +5,7 @@
 #include "app/command_line.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -15,6 +16,7 @@
 #include "assets/manifest.h"
 #include "kit/fake/fake_kit.h"
 #include "records/record_files.h"
+#include "records/replay_file.h"
 #include "settings/config.h"
 #include "support/screens_helpers.h"
 #include "support/world.h"
@@ -195,8 +197,84 @@ TEST_F(CommandLineTest, ReplayOptionsReadTheFileRelativeToTheWorkingFolder) {
     fake::Get().closed = 1;  // a game started by mistake ends at once
     Answered run = RunWith(arguments, program, env);
     EXPECT_EQ(run.code, 2);
-    EXPECT_NE(run.err.find("cannot read the replay"), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find((fs::current_path() / "missing.zrp").string() + ": no such file"), std::string::npos)
+        << run.err;
     EXPECT_FALSE(fake::Get().started) << "a window opened for an unreadable replay";
+  }
+}
+
+// Every file the game refuses to watch or verify is refused before any
+// window opens (so before the start-up question too), with exit code 2 and
+// one line on stderr that names the file and why.
+TEST_F(CommandLineTest, ARefusedReplayEndsWithOneLineThatSaysWhyBeforeAnyWindow) {
+  fs::copy(ZELVORA_TEST_CATALOGUES, root / "prefix/share/zelvora/lang");
+  const std::string good = ZELVORA_TEST_REPLAYS "/normal.zrp";
+  const record_files::Bytes bytes = record_files::ReadBytes(good);
+  Replay replay;
+  ASSERT_TRUE(DecodeReplay(bytes, replay));
+  auto write = [](const std::string& name, record_files::Bytes content) {
+    record_files::WriteBytes(name, content);
+    return (fs::current_path() / name).string();
+  };
+  record_files::Bytes damaged = bytes;
+  damaged[damaged.size() / 2] ^= 0x10;
+  record_files::Bytes newer = bytes;
+  newer[4] = 3;  // the format version
+  ReplayHeader foreign = replay.header;
+  foreign.language = "xx";
+  const std::string folder = (fs::current_path() / "folder.zrp").string();
+  fs::create_directory(folder);
+  const std::string fifo = (fs::current_path() / "fifo.zrp").string();
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  struct Case {
+    const char* what;
+    std::string path;
+    const char* why;
+  };
+  const Case cases[] = {
+      {"missing", (fs::current_path() / "missing.zrp").string(), "no such file"},
+      {"a folder", folder, "it is a folder"},
+      {"a FIFO", fifo, "not a regular file"},
+      {"a picture", write("picture.zrp", {0x89, 'P', 'N', 'G', 13, 10, 26, 10, 0, 0, 0, 13}), "not a replay file"},
+      {"empty", write("empty.zrp", {}), "not a replay file"},
+      {"damaged", write("damaged.zrp", damaged), "the replay is damaged"},
+      {"cut short", write("cut.zrp", {bytes.begin(), bytes.begin() + 30}), "the replay is damaged"},
+      {"of a newer format", write("newer.zrp", newer),
+       "a replay of a format this version of the game does not read"},
+      {"of a language this copy lacks", write("foreign.zrp", EncodeReplay(foreign, replay.stream)),
+       "played in a language this copy has no texts for ('xx')"},
+  };
+  struct Asking {
+    std::vector<std::string_view> before;  // the arguments before the file's
+    const char* verb;
+  };
+  const Asking askings[] = {{{}, "watch"}, {{"--replay"}, "watch"}, {{"--verify-replay"}, "verify"}};
+  for (const Case& c : cases) {
+    for (const Asking& asking : askings) {
+      SCOPED_TRACE(testing::Message() << c.what << ", " << asking.verb << (asking.before.empty() ? " as a plain FILE" : ""));
+      testing_world::ResetWorld();
+      fake::Get().closed = 1;  // a game started by mistake ends at once
+      std::vector<std::string_view> arguments = asking.before;
+      arguments.push_back(c.path);
+      const Answered run = RunWith(arguments, program, env);
+      EXPECT_EQ(run.code, 2);
+      EXPECT_EQ(run.err, std::string("zelvora: cannot ") + asking.verb + " " + c.path + ": " + c.why + "\n");
+      EXPECT_FALSE(fake::Get().started) << "a window opened";
+      EXPECT_EQ(fake::Get().shutdowns, 0);
+    }
+  }
+  // The file whole is watched and verified (on the fake kit, whose text
+  // widths are not the real fonts', it goes another way: 1).
+  for (const Asking& asking : askings) {
+    SCOPED_TRACE(asking.verb);
+    testing_world::ResetWorld();
+    fake::Get().closed = 1;
+    std::vector<std::string_view> arguments = asking.before;
+    arguments.push_back(good);
+    const Answered run = RunWith(arguments, program, env);
+    EXPECT_NE(run.code, 2) << run.err;
+    EXPECT_EQ(run.err.find("cannot"), std::string::npos) << run.err;
+    EXPECT_EQ(fake::Get().shutdowns, 1) << "the kit started and ended";
   }
 }
 

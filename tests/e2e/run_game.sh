@@ -36,6 +36,16 @@
 #                                 ends with 0: the real clock and real input reproduce the game. A
 #                                 damaged copy ends with 2; --replay of the file starts watching it,
 #                                 leaves the save file alone, and Escape ends it with 0.
+#   run_game.sh mash       GAME   The left button mashed (a press every 0.1 s) through the end of an
+#                                 ENDLESS game and on for three seconds over the first row of its
+#                                 ranking, which offers the game's replay: no replay starts. After a
+#                                 pause, a click on that row starts it (the REPLAY mark shows);
+#                                 Escape ends it with 0.
+#   run_game.sh refusals   GAME   With settings that ask window or full screen at start, --replay of a
+#                                 missing file, a folder, a picture, a damaged replay, one of a newer
+#                                 format and one played in a language this copy has no texts for: each
+#                                 ends with 2 at once, no window opened, one line on stderr naming the
+#                                 file and why.
 #   run_game.sh drop       GAME   Files dropped on the title through the X drag-and-drop protocol
 #                                 (ZELVORA_XDND_DROP names the small X client that drops): a damaged
 #                                 replay changes nothing, a replay whose name needs escaping in its
@@ -873,6 +883,125 @@ PY
     kill -0 "$game_pid" 2>/dev/null || fail "the game ended while watching"
     cmp -s "$work/save-before" "$work/game/data/save/save0.dat" || fail "watching changed the save file"
     press_escape
+    finish_with 0
+    ;;
+  mash)
+    start_xvfb
+    write_window_settings
+    # A save file with ENDLESS unlocked (byte 0x149 of the 484-byte record) and
+    # ten poor ENDLESS games in its ranking (scores at 0xA8), so the game played
+    # here takes the first place and its replay is offered there, whatever it scores.
+    mkdir -p "$work/game/data/save"
+    python3 -c 'import struct, sys
+r = bytearray(484)
+r[0x149] = 1
+struct.pack_into("<10i", r, 0xA8, *([-1000000] * 10))
+open(sys.argv[1], "wb").write(r)' "$work/game/data/save/save0.dat"
+    start_game_and_find_window
+    wait_for_title
+    click 60 108                 # ENDLESS-MODE: its page
+    click 690 520                # start
+    wait_until 10 "the ENDLESS game never moved" moves
+    # While the game runs the mash aims at the bottom right corner, where its
+    # shots hit little, so missed pieces take the lives and the game ends in
+    # seconds. One xdotool runs the whole mash, so no process start delays a
+    # press; and as a person's presses do not wait for a busy machine, it runs
+    # ahead of the game where it may. 900 presses last 90 s, past any deadline below.
+    xdotool mousemove --window "$window" 795 595
+    mash=()
+    for _ in $(seq 900); do mash+=(mousedown 1 sleep 0.05 mouseup 1 sleep 0.05); done
+    ahead=()
+    [ "$(id -u)" -eq 0 ] && ahead=(nice -n -10)
+    "${ahead[@]}" xdotool "${mash[@]}" &
+    mash_pid=$!
+    helper_pids+=("$mash_pid")
+    replay="$work/game/data/save/replays/endless-last.zrp"
+    start=$(date +%s)
+    wait_until 90 "the ENDLESS game did not end under the mash" test -e "$replay"
+    # The game's replay is written as its ranking appears, and offered on the
+    # first row, at (100, 100): the mash goes on there for three seconds.
+    xdotool mousemove --window "$window" 110 108
+    echo "mash: the game ended after $(( $(date +%s) - start )) s"
+    on_row=$(date +%s%N)
+    until [ $(( $(date +%s%N) - on_row )) -ge 3000000000 ]; do
+      kill -0 "$mash_pid" 2>/dev/null || fail "the mash ended early"
+      replay_mark_shown && fail "the mash started the game's replay"
+      sleep 0.2
+    done
+    kill -TERM "$mash_pid" 2>/dev/null
+    wait "$mash_pid" 2>/dev/null
+    xdotool mouseup 1
+    kill -0 "$game_pid" 2>/dev/null || fail "the game ended during the mash"
+    replay_mark_shown && fail "the mash started the game's replay"
+    wait_until_still "on the ranking after the mash"
+    replay_mark_shown && fail "the mash started the game's replay"
+    # The game has read a frame since the last press (a busy machine may have
+    # kept it behind); then a person's pause before a click made on purpose,
+    # which the ranking's rows ask for: a wait on the player's side, not for the game.
+    frame_seen "the mash ended"
+    sleep 1
+    click 110 108
+    # The game lasted seconds, and so does its watch: the mark is the proof.
+    wait_until 20 "a click on the first row after the mash never started its replay" replay_mark_shown
+    press_escape
+    finish_with 0
+    ;;
+  refusals)
+    start_xvfb
+    write_window_settings
+    # The start-up question asked: a window opened by mistake would wait on it.
+    python3 -c 'import sys; p = sys.argv[1]; r = bytearray(open(p, "rb").read()); r[0] = 1; open(p, "wb").write(r)' \
+      "$work/game/data/config.txt"
+    ln -s "$(dirname "$game")/data/resource" "$work/game/data/resource"
+    ln -s "$(dirname "$game")/data/lang" "$work/game/data/lang"
+    cp "$game" "$work/game/zelvora"
+    good="$(cd "$(dirname "$0")/../replays" && pwd)/normal.zrp"
+    mkdir "$work/folder.zrp"
+    printf '\x89PNG\r\n\x1a\n' >"$work/picture.zrp"
+    # Copies of a good replay with one field changed and the CRC made to fit:
+    # the format version (offset 4), and the language, which the file (of
+    # format 1, all played in Japanese) gains as format 2 does, 8 bytes at 39.
+    python3 - "$good" "$work" <<'PY'
+import sys, zlib
+good, work = sys.argv[1], sys.argv[2]
+data = open(good, "rb").read()
+def with_crc(body):
+    return body + zlib.crc32(body).to_bytes(4, "little")
+damaged = bytearray(data)
+damaged[len(damaged) // 2] ^= 0x10
+open(work + "/damaged.zrp", "wb").write(damaged)
+newer = bytearray(data[:-4])
+newer[4] = 3
+open(work + "/newer.zrp", "wb").write(with_crc(bytes(newer)))
+assert data[4:6] == b"\x01\x00", "the good replay is of format 1"
+foreign = bytearray(data[:39]) + b"xx" + bytes(6) + data[39:-4]
+foreign[4] = 2
+open(work + "/foreign.zrp", "wb").write(with_crc(bytes(foreign)))
+PY
+    while IFS='|' read -r file why; do
+      timeout 30 "$work/game/zelvora" --replay "$work/$file" >"$work/game.out" 2>"$work/game.err"
+      code=$?
+      [ "$code" -eq 2 ] || fail "--replay $file ended with $code, expected 2 at once"
+      expected="zelvora: cannot watch $work/$file: $why"
+      [ "$(cat "$work/game.err")" = "$expected" ] || fail "--replay $file said: $(cat "$work/game.err"); expected: $expected"
+      [ -z "$(xdotool search --name '^ZELVORA_v1\.00$' 2>/dev/null)" ] || fail "--replay $file left a window"
+      echo "refusals: $(cat "$work/game.err")"
+    done <<'CASES'
+missing.zrp|no such file
+folder.zrp|it is a folder
+picture.zrp|not a replay file
+damaged.zrp|the replay is damaged
+newer.zrp|a replay of a format this version of the game does not read
+foreign.zrp|played in a language this copy has no texts for ('xx')
+CASES
+    # The good file itself opens the window, at the question, which takes Escape.
+    "$work/game/zelvora" --replay "$good" >"$work/game.out" 2>"$work/game.err" &
+    game_pid=$!
+    find_window
+    for _ in $(seq 30); do
+      press_escape
+      wait_for_exit 10 && break
+    done
     finish_with 0
     ;;
   drop)

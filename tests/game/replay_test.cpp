@@ -446,19 +446,52 @@ TEST_F(ReplayGameTest, AGameOfALanguageThisCopyLacksIsRefused) {
   EXPECT_EQ(VerifyReplay(ReplayPath(GameMode::Normal, 1)), 2);
 }
 
-// Frames are 17 ms apart: 30 of them make half a second.
-TEST_F(ReplayGameTest, ARowStartsItsReplayOnlyWithAPressBegunOnceTheRankingSettled) {
+// What the buttons do over some frames, the pointer on row 1: held as
+// `buttons`, and `taps` pressed and released between two frames before the
+// first of them.
+struct Phase {
+  int frames;
+  int buttons;
+  int taps = 0;
+};
+using Phases = std::vector<Phase>;
+
+// A player mashing the left button: `pressFrames` down and `gapFrames` up, `count` times.
+Phases Mash(int count, int pressFrames = 3, int gapFrames = 3) {
+  Phases mash;
+  for (int i = 0; i < count; ++i) {
+    mash.push_back({pressFrames, kMouseLeft});
+    mash.push_back({gapFrames, 0});
+  }
+  return mash;
+}
+
+// The same with instant clicks, which only the kit's latch sees.
+Phases TapMash(int count, int gapFrames = 5) {
+  Phases mash;
+  for (int i = 0; i < count; ++i) {
+    mash.push_back({1, 0, kMouseLeft});
+    mash.push_back({gapFrames, 0});
+  }
+  return mash;
+}
+
+Phases Then(Phases first, const Phases& more) {
+  first.insert(first.end(), more.begin(), more.end());
+  return first;
+}
+
+// Frames are 17 ms apart: 30 of them make 510 ms, 29 make 493. A row answers
+// only a press after half a second with every button up, counted from the
+// ranking's first frame or from the last frame that read a button held.
+TEST_F(ReplayGameTest, ARowStartsItsReplayOnlyWithAPressMadeOnPurpose) {
   PlayScriptedGame(GameMode::Normal);
   if (Active(SceneId::PopMsg)) testing_world::ClickAt(400, 300);
   ASSERT_TRUE(ReplayOffered(GameMode::Normal, 1));
   const SceneObject& row = FindObject(SceneOf(SceneId::Ranking), "0");
-  struct Phase {
-    int frames;
-    int buttons;
-  };
   struct Case {
     const char* what;
-    std::vector<Phase> phases;  // from the ranking's first frame, the pointer on row 1
+    Phases phases;  // from the ranking's first frame
     bool watches;
   };
   const int both = kMouseLeft | kMouseRight;
@@ -467,53 +500,165 @@ TEST_F(ReplayGameTest, ARowStartsItsReplayOnlyWithAPressBegunOnceTheRankingSettl
       {"a press begun before, held past the half second", {{40, kMouseLeft}}, false},
       {"released, pressed at 0.2 s and held past the half second", {{12, 0}, {40, kMouseLeft}}, false},
       {"the right button held throughout, the left pressed late", {{35, kMouseRight}, {1, both}}, false},
-      {"released, pressed after the half second", {{35, 0}, {1, kMouseLeft}}, true},
+      {"released, pressed just before the half second", {{29, 0}, {1, kMouseLeft}}, false},
+      {"released, pressed after the half second", {{30, 0}, {1, kMouseLeft}}, true},
       {"an early click ignored, a late one taken", {{1, kMouseLeft}, {1, 0}, {35, 0}, {1, kMouseLeft}}, true},
-      {"held from before, released late, pressed again", {{40, kMouseLeft}, {1, 0}, {1, kMouseLeft}}, true},
+      {"held from before, released for a frame, pressed again", {{40, kMouseLeft}, {1, 0}, {1, kMouseLeft}}, false},
+      {"held from before, released for half a second, pressed again",
+       {{40, kMouseLeft}, {30, 0}, {1, kMouseLeft}},
+       true},
+      {"an early tap, then one just before half a second after it", {{1, 0, kMouseLeft}, {28, 0}, {1, 0, kMouseLeft}},
+       false},
+      {"an early tap, then one half a second after it", {{1, 0, kMouseLeft}, {29, 0}, {1, 0, kMouseLeft}}, true},
+      {"a mash, a press every 0.1 s for three seconds", Mash(30), false},
+      {"a slow mash, a short press every 0.4 s for three seconds", Mash(8, 1, 23), false},
+      {"a mash of instant clicks every 0.1 s for three seconds", TapMash(30), false},
+      {"a mash, still for 0.4 s, a press", Then(Mash(30), {{20, 0}, {1, kMouseLeft}}), false},
+      {"a mash, still for half a second, a press", Then(Mash(30), {{27, 0}, {1, kMouseLeft}}), true},
+      {"a mash of instant clicks, still for half a second, a tap", Then(TapMash(30), {{25, 0}, {1, 0, kMouseLeft}}),
+       true},
   };
   fake::Kit& kit = fake::Get();
   for (const Case& c : cases) {
     kit.buttons = c.phases.front().buttons;  // as the ranking appears
-    ShowRanking(GameMode::Normal);
+    ShowRanking(GameMode::Normal, {Game().score, Game().bestChain});
     testing_world::MoveMouse(static_cast<int>(row.x) + 4, static_cast<int>(row.y) + 8);
+    bool watched = false;
     for (const Phase& phase : c.phases) {
       kit.buttons = phase.buttons;
-      testing_world::StepFrame(phase.frames);
+      if (phase.taps != 0) kit.TapButton(phase.taps);
+      for (int frame = 0; frame < phase.frames && !watched; ++frame) {
+        testing_world::StepFrame();
+        watched = WatchingReplay();
+      }
     }
     kit.buttons = 0;
     testing_world::StepFrame();
-    EXPECT_EQ(WatchingReplay(), c.watches) << c.what;
+    EXPECT_EQ(watched || WatchingReplay(), c.watches) << c.what;
     if (WatchingReplay()) AbandonTheWatch();
     ASSERT_FALSE(WatchingReplay()) << c.what;
   }
 }
 
-// The reported fault: clicking on through a game's last second and its held
-// picture must not start watching that game.
-TEST_F(ReplayGameTest, ClickingThroughTheEndOfAGameDoesNotStartItsReplay) {
-  // A first game gives row 1 a replay; the second ends below it.
+// The reported fault: a player mashing the left button from two seconds
+// before a game's end to three seconds after it, through the held last
+// picture and into the ranking, never lands in row 1's replay; a click once
+// the mash stopped does.
+TEST_F(ReplayGameTest, MashingThroughTheEndOfAGameDoesNotStartItsReplay) {
+  // A first game gives row 1 a replay; the mashed ones end below it.
+  PlayScriptedGame(GameMode::Normal);
+  if (Active(SceneId::PopMsg)) testing_world::ClickAt(400, 300);
+  struct Mashing {
+    const char* what;
+    int downFrames, period;
+  };
+  const Mashing kMashes[] = {
+      {"a press every 0.1 s, three frames down and three up", 3, 6},
+      {"a short press every fourth frame", 1, 4},
+  };
+  fake::Kit& kit = fake::Get();
+  const SceneObject& row = FindObject(SceneOf(SceneId::Ranking), "0");
+  for (const Mashing& mash : kMashes) {
+    SCOPED_TRACE(mash.what);
+    ClickWhatShows(SceneId::Ranking, "backtotitle");
+    ClickWhatShows(SceneId::Title, kMenus[0]);
+    ClickWhatShows(SceneId::Prestart, "skip");
+    ASSERT_TRUE(Active(SceneId::Zelvora));
+    testing_world::MoveMouse(static_cast<int>(row.x) + 4, static_cast<int>(row.y) + 8);
+    // The clock runs on a second a frame until two seconds are left: the game
+    // ends in the frame whose tick takes its time below 0.
+    while (Game().timeLeft > 1 && Active(SceneId::Zelvora)) {
+      kit.nowMs = static_cast<std::int32_t>((static_cast<std::uint32_t>(Game().lastTickMs) + 1000u) & 0x7FFFFFFFu);
+      testing_world::StepFrame();
+    }
+    ASSERT_EQ(Game().timeLeft, 1);
+    int rankingFrames = 0;
+    constexpr int kMashFrames = 5000 / 17;
+    for (int frame = 0; frame < kMashFrames; ++frame) {
+      kit.buttons = frame % mash.period < mash.downFrames ? kMouseLeft : 0;
+      testing_world::StepFrame();
+      ASSERT_FALSE(WatchingReplay()) << "frame " << frame << ", the ranking's " << rankingFrames;
+      if (rankingFrames > 0 || Active(SceneId::Ranking)) ++rankingFrames;
+    }
+    kit.buttons = 0;
+    EXPECT_GE(rankingFrames, 50) << "the mash went on for a second of the ranking at least";
+    ASSERT_TRUE(ReplayOffered(GameMode::Normal, 1));
+    ClickRow(row);
+    EXPECT_TRUE(WatchingReplay()) << "a click made on purpose starts it";
+    if (WatchingReplay()) AbandonTheWatch();
+    ASSERT_TRUE(Active(SceneId::Ranking));
+  }
+}
+
+// Leaving a watch, from its pause or at its end, lands on the ranking as it
+// showed before the watch: the last played game's score and its red row, not
+// the watched game's. A file watched in a run whose ranking of that mode has
+// not shown yet shows its own result.
+TEST_F(ReplayGameTest, AWatchReturnsToTheRankingAsItShowedBefore) {
   PlayScriptedGame(GameMode::Normal);
   if (Active(SceneId::PopMsg)) testing_world::ClickAt(400, 300);
   ClickWhatShows(SceneId::Ranking, "backtotitle");
-  ClickWhatShows(SceneId::Title, kMenus[0]);
-  ClickWhatShows(SceneId::Prestart, "skip");
-  ASSERT_TRUE(Active(SceneId::Zelvora));
-  fake::Kit& kit = fake::Get();
+  PlayScriptedGame(GameMode::Normal, 300);  // fewer shots: a lower score, in row 2
+  if (Active(SceneId::PopMsg)) testing_world::ClickAt(400, 300);
+  ASSERT_TRUE(Active(SceneId::Ranking));
+  const RankingBlock& places = TheSaveRecord().ranking[0];
+  ASSERT_GT(places.scores[0], places.scores[1]);
+  ASSERT_EQ(Game().score, places.scores[1]);
+  // The texts and colours of the ranking, the pointer on no row.
+  auto shown = [] {
+    testing_world::MoveMouse(790, 300);
+    fake::Get().recording = true;
+    std::vector<std::pair<std::string, KitColour>> texts;
+    for (const screens_testing::DrawnText& t : screens_testing::SettledTexts()) texts.emplace_back(t.text, t.colour);
+    fake::Get().recording = false;
+    return texts;
+  };
+  const auto before = shown();
+  ASSERT_EQ(before.size(), 12u);
+  EXPECT_EQ(before[1].first, std::string(Concat("SCORE:", places.scores[1], "(CHAIN:", places.chains[1], ")").View()));
+  EXPECT_EQ(before[2].second, screens_testing::kWhite);
+  EXPECT_EQ(before[3].second, screens_testing::kRed);
+
   const SceneObject& row = FindObject(SceneOf(SceneId::Ranking), "0");
-  testing_world::MoveMouse(static_cast<int>(row.x) + 4, static_cast<int>(row.y) + 8);
-  bool rankingSeen = false;
-  int rankingFrames = 0;
-  for (int frame = 0; frame < 12000 && rankingFrames < 25; ++frame) {
-    // A click every fourth frame: down one frame, up three.
-    kit.buttons = frame % 4 == 0 ? kMouseLeft : 0;
-    testing_world::StepFrame();
-    ASSERT_FALSE(WatchingReplay()) << "frame " << frame;
-    rankingSeen = rankingSeen || Active(SceneId::Ranking);
-    if (rankingSeen) ++rankingFrames;
+  struct Case {
+    const char* what;
+    void (*watch)();
+  };
+  const Case cases[] = {
+      {"left from its pause late in the game",
+       [] {
+         testing_world::StepFrame(2000);
+         AbandonTheWatch();
+       }},
+      {"watched to its end", [] {
+         for (int i = 0; i < 20000 && WatchingReplay(); ++i) testing_world::StepFrame();
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ClickRow(row);
+    ASSERT_TRUE(WatchingReplay());
+    c.watch();
+    ASSERT_FALSE(WatchingReplay());
+    ASSERT_TRUE(Active(SceneId::Ranking));
+    EXPECT_EQ(shown(), before);
   }
-  kit.buttons = 0;
-  ASSERT_TRUE(rankingSeen);
-  EXPECT_TRUE(ReplayOffered(GameMode::Normal, 1));
+
+  // A new run: the file of row 1 watched from the title, and left.
+  testing_world::BuildTestGame();
+  fake::Get().recording = false;
+  Replay replay;
+  ASSERT_TRUE(ReadReplayFile(ReplayPath(GameMode::Normal, 1), replay));
+  ASSERT_TRUE(WatchReplay(replay, 0));
+  testing_world::StepFrame(100);
+  AbandonTheWatch();
+  ASSERT_TRUE(Active(SceneId::Ranking));
+  const auto fromTitle = shown();
+  ASSERT_EQ(fromTitle.size(), 12u);
+  EXPECT_EQ(fromTitle[1].first,
+            std::string(Concat("SCORE:", replay.header.score, "(CHAIN:", replay.header.bestChain, ")").View()));
+  EXPECT_EQ(fromTitle[2].second, screens_testing::kRed);
+  EXPECT_EQ(fromTitle[3].second, screens_testing::kWhite);
 }
 
 // The mark of a watch stands clear of everything the HUD draws, whatever the

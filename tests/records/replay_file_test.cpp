@@ -3,6 +3,7 @@
 #include "records/replay_file.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -17,6 +18,7 @@
 #include "records/record_files.h"
 #include "records/safe_file.h"
 #include "records/save_record.h"
+#include "support/unprivileged.h"
 #include "support/world.h"
 
 namespace {
@@ -78,6 +80,7 @@ struct BadFile {
   // The ranking reads headers only: a sound header of the right size is offered
   // until a click finds the body damaged; from then on the row is unplayable.
   bool soundHeader = false;
+  ReplayRefusal why = ReplayRefusal::Damaged;
 };
 
 TEST(ReplayFileTest, ShortDamagedAndForeignFilesAreRefusedAndTheirRowIsNotWatched) {
@@ -89,9 +92,12 @@ TEST(ReplayFileTest, ShortDamagedAndForeignFilesAreRefusedAndTheirRowIsNotWatche
       {"a language field that holds no code", [](Bytes& f) { f[39] = 'J'; PutCrc(f); }},
       {"a language field with bytes after its padding", [](Bytes& f) { f[45] = 'x'; PutCrc(f); }},
       {"a bad CRC", [](Bytes& f) { f.back() ^= 1; }, true},
-      {"an unknown version", [](Bytes& f) { f[4] = 3; PutCrc(f); }},
+      {"an unknown version", [](Bytes& f) { f[4] = 3; PutCrc(f); }, false, ReplayRefusal::OtherVersion},
+      {"version 0", [](Bytes& f) { f[4] = 0; PutCrc(f); }, false, ReplayRefusal::OtherVersion},
       {"an unknown mode", [](Bytes& f) { f[10] = 3; PutCrc(f); }},
-      {"a wrong magic", [](Bytes& f) { f[0] = 'X'; PutCrc(f); }},
+      {"a wrong magic", [](Bytes& f) { f[0] = 'X'; PutCrc(f); }, false, ReplayRefusal::NotAReplay},
+      {"a magic cut short", [](Bytes& f) { f.resize(3); }, false, ReplayRefusal::NotAReplay},
+      {"the magic alone", [](Bytes& f) { f.resize(4); }},
       {"a stream longer than it says", [](Bytes& f) { f[31] -= 1; PutCrc(f); }, true},
       {"a huge stream length", [](Bytes& f) { f[34] = 0xFF; PutCrc(f); }},
       {"a stream one byte past the cap", [](Bytes& f) { PutUint32(f, 31, kMaxReplayStreamBytes + 1); PutCrc(f); }},
@@ -99,8 +105,8 @@ TEST(ReplayFileTest, ShortDamagedAndForeignFilesAreRefusedAndTheirRowIsNotWatche
       {"a packed length past the file's end", [](Bytes& f) { f[38] = 0x7F; PutCrc(f); }},
       {"a packed length of zero", [](Bytes& f) { PutUint32(f, 35, 0); PutCrc(f); }},
       {"a file longer than its header says", [](Bytes& f) { f.push_back(0); }},
-      {"empty", [](Bytes& f) { f.clear(); }},
-      {"a folder", nullptr},
+      {"empty", [](Bytes& f) { f.clear(); }, false, ReplayRefusal::NotAReplay},
+      {"a folder", nullptr, false, ReplayRefusal::Folder},
   };
   for (const BadFile& c : kCases) {
     SCOPED_TRACE(c.what);
@@ -123,11 +129,71 @@ TEST(ReplayFileTest, ShortDamagedAndForeignFilesAreRefusedAndTheirRowIsNotWatche
     }
     Replay replay;
     EXPECT_FALSE(ReadReplayFile(path, replay));
+    EXPECT_EQ(ReadReplay(path, replay), c.why) << RefusalWords(ReadReplay(path, replay));
     EXPECT_EQ(ReplayOffered(GameMode::Normal, 1), c.soundHeader);
     EXPECT_FALSE(WatchRankingPlace(GameMode::Normal, 1));
     EXPECT_FALSE(WatchingReplay());
     EXPECT_FALSE(ReplayOffered(GameMode::Normal, 1)) << "a row that failed is not offered again";
     EXPECT_EQ(ReplayUnplayable(GameMode::Normal, 1), c.soundHeader);
+  }
+}
+
+// What stands at a path, beside a replay file's bytes, says why it cannot be watched.
+TEST(ReplayFileTest, APathThatHoldsNoReplayFileSaysWhy) {
+  struct Case {
+    const char* what;
+    const char* path;
+    std::function<void(const std::string&)> make;
+    ReplayRefusal why;
+  };
+  const Case cases[] = {
+      {"nothing", "r.zrp", [](const std::string&) {}, ReplayRefusal::Missing},
+      {"nothing, in a folder that is missing too", "gone/r.zrp", [](const std::string&) {}, ReplayRefusal::Missing},
+      {"a folder", "r.zrp", [](const std::string& p) { std::filesystem::create_directory(p); }, ReplayRefusal::Folder},
+      {"a FIFO", "r.zrp", [](const std::string& p) { ASSERT_EQ(mkfifo(p.c_str(), 0600), 0); },
+       ReplayRefusal::NotARegularFile},
+      {"a link to a device", "r.zrp", [](const std::string& p) { std::filesystem::create_symlink("/dev/zero", p); },
+       ReplayRefusal::NotARegularFile},
+      {"a file larger than any replay", "r.zrp",
+       [](const std::string& p) {
+         WriteBytes(p, FileOf(GameMode::Normal, 1, 1, 1));
+         std::filesystem::resize_file(p, 80ll << 20);
+       },
+       ReplayRefusal::TooLarge},
+      {"a whole replay", "r.zrp", [](const std::string& p) { WriteBytes(p, FileOf(GameMode::Normal, 1, 1, 1)); },
+       ReplayRefusal::None},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempWorkingFolder folder;
+    ASSERT_NO_FATAL_FAILURE(c.make(c.path));
+    Replay replay;
+    EXPECT_EQ(ReadReplay(c.path, replay), c.why) << RefusalWords(ReadReplay(c.path, replay));
+    EXPECT_EQ(ReadReplayFile(c.path, replay), c.why == ReplayRefusal::None);
+  }
+  // A file the player may not read, as a player's process meets it.
+  TempWorkingFolder folder;
+  WriteBytes("r.zrp", FileOf(GameMode::Normal, 1, 1, 1));
+  std::filesystem::permissions("r.zrp", std::filesystem::perms::none);
+  const int code = unprivileged::RunWithoutCapabilities([] {
+    Replay replay;
+    return ReadReplay("r.zrp", replay) == ReplayRefusal::Unreadable ? 0 : 1;
+  });
+  ASSERT_NE(code, unprivileged::kNoCapabilityDrop);
+  EXPECT_EQ(code, 0) << "an unreadable file is not told as unreadable";
+}
+
+// Every reason has words of its own for the refusal line.
+TEST(ReplayFileTest, EveryRefusalHasWordsOfItsOwn) {
+  std::vector<std::string_view> seen;
+  for (ReplayRefusal refusal :
+       {ReplayRefusal::Missing, ReplayRefusal::Folder, ReplayRefusal::NotARegularFile, ReplayRefusal::Unreadable,
+        ReplayRefusal::TooLarge, ReplayRefusal::NotAReplay, ReplayRefusal::OtherVersion, ReplayRefusal::Damaged,
+        ReplayRefusal::Language}) {
+    const std::string_view words = RefusalWords(refusal);
+    EXPECT_FALSE(words.empty()) << static_cast<int>(refusal);
+    EXPECT_EQ(std::count(seen.begin(), seen.end(), words), 0) << words;
+    seen.push_back(words);
   }
 }
 

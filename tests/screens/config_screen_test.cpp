@@ -61,8 +61,9 @@ TEST_F(ConfigScreenTest, PlacesItsObjectsInOrderFontSizeHigher) {
   for (const Spot& s : {Spot{"back1", 0, 0}, Spot{"bgm_label", 20, 153}, Spot{"se14", 520, 178}, Spot{"esd0", 100, 228},
                         Spot{"select", 100, 53}, Spot{"select_check", 260, 40}, Spot{"c_exe", 500, 278},
                         Spot{"backtotitle", 500, 328}, Spot{"rd2", 100, 122}, Spot{"lang_label", 20, 203},
-                        // Each language by its own name, 30 pixels apart; the mark on the one in use.
-                        Spot{"lang0", 130, 203}, Spot{"lang1", 220, 203}, Spot{"lang_check", 120, 190}}) {
+                        // Each language by its own name, 44 pixels apart; the mark 3 pixels
+                        // after the one in use, three wide characters of 20 pixels.
+                        Spot{"lang0", 130, 203}, Spot{"lang1", 234, 203}, Spot{"lang_check", 130 + 60 + 3, 203}}) {
     EXPECT_EQ(Object(s.name).x, s.x) << s.name;
     EXPECT_EQ(Object(s.name).y, s.y) << s.name;
   }
@@ -87,6 +88,46 @@ TEST_F(ConfigScreenTest, FontSizesOutsideTheKitsRangeShiftTheRowsByTheNearestItD
     auto caption = std::find_if(drawn.begin(), drawn.end(), [](const DrawnText& t) { return t.text == "BGM  　:"; });
     ASSERT_NE(caption, drawn.end());
     EXPECT_EQ(caption->y, static_cast<int>(173 - c.shift));
+  }
+}
+
+// The LANGUAGE row's mark stands clear of every text the screen draws, the
+// names and the SE row above included, and nearer the name in use than the
+// other, in each language and at the font sizes a player has: none stored
+// (drawn at 16, nothing shifted) and the default settings' 16. A text is
+// taken as one and a half times its size tall, more than any face draws.
+TEST_F(ConfigScreenTest, TheLanguageMarkMeetsNoText) {
+  for (std::int32_t fontSize : {0, 16}) {
+    Config config = Stored(50, 5);
+    config.fontSize = fontSize;
+    OpenWith(config);
+    const int height = (fontSize > 0 ? fontSize : 16) * 3 / 2;
+    for (const char* choice : {"lang0", "lang1", "lang0"}) {
+      SCOPED_TRACE(testing::Message() << "font size " << fontSize << ", " << choice);
+      ClickObject(SceneId::Config, choice);
+      testing_world::MoveMouse(790, 300);
+      const SceneObject& mark = Object("lang_check");
+      ASSERT_TRUE(Visible(SceneId::Config, "lang_check"));
+      const int left = static_cast<int>(mark.x), top = static_cast<int>(mark.y);
+      const int right = left + mark.asset->width, bottom = top + mark.asset->height;
+      int texts = 0;
+      for (const DrawnText& t : SettledTexts()) {
+        if (t.text.empty()) continue;  // the vc and esd rows are never seen
+        ++texts;
+        const bool apart = right <= t.x || t.x + KitTextWidth(t.text, 0) <= left || bottom <= t.y || t.y + height <= top;
+        EXPECT_TRUE(apart) << "the mark at " << left << "," << top << " meets \"" << t.text << "\" at " << t.x << ","
+                           << t.y;
+      }
+      EXPECT_GT(texts, 30);
+      // And it stands nearer the name in use than any other, so it reads as that one's.
+      auto gapTo = [&](std::string_view name) {
+        const SceneObject& text = Object(name);
+        const int textLeft = static_cast<int>(text.x), textRight = textLeft + text.asset->width;
+        return std::max(textLeft - right, left - textRight);
+      };
+      const std::string_view other = std::string_view(choice) == "lang0" ? "lang1" : "lang0";
+      EXPECT_LT(gapTo(choice), gapTo(other));
+    }
   }
 }
 

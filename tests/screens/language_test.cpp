@@ -143,14 +143,15 @@ TEST_F(LanguageSwitchTest, SwitchingBackAndForthChangesEveryTextAndPageAtOnce) {
   EXPECT_EQ(FindImage("infomation1").content, "data/resource/gra/back/read1.png");
   // The mark follows the question's width and the language in use.
   EXPECT_EQ(FindObject(SceneOf(SceneId::Config), "select_check").x, 100 + 16 * 16 / 2);
-  EXPECT_EQ(FindObject(SceneOf(SceneId::Config), "lang_check").x, 120);
+  EXPECT_EQ(FindObject(SceneOf(SceneId::Config), "lang_check").x, 130 + 3 * 16 + 3);
 
   ClickObject(SceneId::Config, "lang1");
   EXPECT_EQ(FindLabel("menu4").content, "ACHIEVEMENTS");
   EXPECT_EQ(FindLabel("menu4").width, 12 * 8) << "widths are measured again";
   EXPECT_EQ(FindImage("infomation1").content, "data/resource/gra/back/en/read1.png");
   EXPECT_EQ(FindObject(SceneOf(SceneId::Config), "select_check").x, 100 + 38 * 8 / 2);
-  EXPECT_EQ(FindObject(SceneOf(SceneId::Config), "lang_check").x, FindObject(SceneOf(SceneId::Config), "lang1").x - 10);
+  const SceneObject& english = FindObject(SceneOf(SceneId::Config), "lang1");
+  EXPECT_EQ(FindObject(SceneOf(SceneId::Config), "lang_check").x, english.x + english.asset->width + 3);
 
   // Leaving without applying puts the settings back, not the language.
   ClickObject(SceneId::Config, "backtotitle");

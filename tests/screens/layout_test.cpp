@@ -84,11 +84,11 @@ const ScreenLayout kLayouts[] = {
       {"backtotitle", "backtotitle", 500, 348},
       {"rd1", "（次回起動時に有効になります）", 100, 92},
       {"rd2", "（次回起動時に有効になります）", 100, 142},
-      // Where the vc row would be: every language by its own name, 30 pixels apart.
+      // Where the vc row would be: every language by its own name, 44 pixels apart.
       {"lang_label", "LANGUAGE", 20, 223},
-      {"lang_check", "check", kSetWhenShown, 210},
+      {"lang_check", "check", kSetWhenShown, 223},
       {"lang0", "日本語", 130, 223},
-      {"lang1", "English", 130 + 48 + 30, 223}}},
+      {"lang1", "English", 130 + 48 + 44, 223}}},
     {SceneId::Zelvora, Listing::FixedOnly, {{"back", "gameback1", 0, 0}, {"fever_back", "fever", 0, 0}}},
     // The popups of the pieces (objects 0 to 49) follow the pieces.
     {SceneId::ZelvoraInfo,

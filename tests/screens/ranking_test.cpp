@@ -66,12 +66,12 @@ class RankingTest : public ScreenTest {
       record.ranking[mode].chains.fill(77);
     }
     record.ranking[static_cast<int>(c.mode)] = {c.scores, c.chains};
-    Game().score = c.score;
-    Game().bestChain = c.bestChain;
+    Game().score = 999;  // the ranking shows the result it is given, not the game object
+    Game().bestChain = 99;
     Game().mode = c.mode;
     HideScene(SceneOf(SceneId::Title));
     ShowScene(SceneOf(SceneId::Ranking));
-    FillRanking(SceneOf(SceneId::Ranking), c.mode);
+    FillRanking(SceneOf(SceneId::Ranking), c.mode, {c.score, c.bestChain});
   }
 };
 
