@@ -1,7 +1,6 @@
 #include "base/language.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <system_error>
@@ -107,16 +106,10 @@ int LoadCatalogues(const std::string& folder) {
   for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
     const std::filesystem::path& path = entry.path();
     if (path.extension() != ".mo" || !IsLanguageCode(path.stem().string())) continue;
-    std::FILE* stream = OpenRegularStream(path.c_str(), kMaxCatalogueBytes);
-    if (stream == nullptr) continue;
     std::vector<std::uint8_t> bytes;
-    std::uint8_t chunk[4096];
-    std::size_t n = 0;
-    while ((n = std::fread(chunk, 1, sizeof chunk, stream)) > 0) bytes.insert(bytes.end(), chunk, chunk + n);
-    bool whole = !std::ferror(stream);
-    std::fclose(stream);
+    if (ReadRegularFile(path.c_str(), kMaxCatalogueBytes, bytes).state != FileState::Opened) continue;
     Catalogue catalogue;
-    if (whole && ParseCatalogue(bytes, path.stem().string(), catalogue)) found.push_back(std::move(catalogue));
+    if (ParseCatalogue(bytes, path.stem().string(), catalogue)) found.push_back(std::move(catalogue));
   }
   SetCataloguesForTesting(std::move(found));
   return static_cast<int>(catalogues.size());

@@ -119,24 +119,8 @@ bool HeaderFromBytes(std::span<const std::uint8_t> bytes, FileHeader& out) {
   return true;
 }
 
-OpenedFile OpenReplay(std::string_view path) { return OpenRegularFile(WritablePath(path).c_str(), MaxFileBytes()); }
-
-// Reads up to out.size() bytes from the start of an opened file and closes it;
-// the count, or -1 on a read error.
-long ReadPrefixAndClose(const OpenedFile& file, std::span<std::uint8_t> out) {
-  std::size_t count = 0;
-  bool failed = false;
-  while (count < out.size()) {
-    ssize_t n = ::read(file.fd, out.data() + count, out.size() - count);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      failed = n < 0;
-      break;
-    }
-    count += static_cast<std::size_t>(n);
-  }
-  ::close(file.fd);
-  return failed ? -1 : static_cast<long>(count);
+FileRead ReadReplayBytes(std::string_view path, std::vector<std::uint8_t>& out, std::size_t prefix = kWholeFile) {
+  return ReadRegularFile(WritablePath(path).c_str(), MaxFileBytes(), out, prefix);
 }
 
 }  // namespace
@@ -190,26 +174,19 @@ bool DecodeReplay(std::span<const std::uint8_t> bytes, Replay& out) {
 }
 
 bool ReadReplayHeader(std::string_view path, ReplayHeader& out) {
-  OpenedFile opened = OpenReplay(path);
-  if (opened.state != FileState::Opened) return false;
-  HeaderBytes bytes{};
+  std::vector<std::uint8_t> bytes;
+  const FileRead read = ReadReplayBytes(path, bytes, kHeaderBytes);
   FileHeader file;
-  const long count = ReadPrefixAndClose(opened, bytes);
-  if (count < 0 || !HeaderFromBytes(std::span(bytes).first(static_cast<std::size_t>(count)), file)) return false;
+  if (read.state != FileState::Opened || !HeaderFromBytes(bytes, file)) return false;
   // A file cut short or grown since it was written is refused without reading it.
-  if (opened.size != static_cast<std::int64_t>(file.headerBytes + file.packedLength + kCrcBytes)) return false;
+  if (read.size != static_cast<std::int64_t>(file.headerBytes + file.packedLength + kCrcBytes)) return false;
   out = file.header;
   return true;
 }
 
 bool ReadReplayFile(std::string_view path, Replay& out) {
-  OpenedFile opened = OpenReplay(path);
-  if (opened.state != FileState::Opened) return false;
-  std::vector<std::uint8_t> bytes(static_cast<std::size_t>(opened.size));
-  long count = ReadPrefixAndClose(opened, bytes);
-  if (count < 0) return false;
-  bytes.resize(static_cast<std::size_t>(count));
-  return DecodeReplay(bytes, out);
+  std::vector<std::uint8_t> bytes;
+  return ReadReplayBytes(path, bytes).state == FileState::Opened && DecodeReplay(bytes, out);
 }
 
 bool ReplayMatchesRow(const ReplayHeader& header, GameMode mode, std::int32_t score, std::int32_t chain) {

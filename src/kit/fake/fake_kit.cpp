@@ -32,11 +32,12 @@ constexpr int kMaxPictureSide = 4096;
 // holding at least that many bytes. Never blocks, like the real kit.
 template <std::size_t N>
 bool ReadStart(const std::string& path, unsigned char (&bytes)[N]) {
-  OpenedFile file = OpenRegularFile(path.c_str(), kMaxAssetFileBytes);
-  if (file.state != FileState::Opened) return false;
-  bool read = ::read(file.fd, bytes, N) == static_cast<ssize_t>(N);
-  ::close(file.fd);
-  return read;
+  std::vector<std::uint8_t> start;
+  if (ReadRegularFile(path.c_str(), kMaxAssetFileBytes, start, N).state != FileState::Opened || start.size() != N) {
+    return false;
+  }
+  std::copy(start.begin(), start.end(), bytes);
+  return true;
 }
 
 // Reads width and height from a PNG's IHDR chunk; false when the file is no
