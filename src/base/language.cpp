@@ -18,6 +18,18 @@ constexpr std::string_view kNameEntry = Msg("language-name");
 std::vector<Catalogue> catalogues;
 const Catalogue* inUse = nullptr;
 
+// Puts the list in place, in offer order, and keeps the language in use when
+// the new list has it.
+void SetCatalogues(std::vector<Catalogue> list) {
+  std::string current(LanguageInUse());
+  std::sort(list.begin(), list.end(), [](const Catalogue& a, const Catalogue& b) {
+    return std::pair(a.code != kOwnLanguage, a.code) < std::pair(b.code != kOwnLanguage, b.code);
+  });
+  catalogues = std::move(list);
+  inUse = nullptr;
+  UseLanguage(current);
+}
+
 // Reads u32 at offset in the file's byte order; false past the end.
 bool ReadWord(std::span<const std::uint8_t> bytes, std::size_t offset, bool swapped, std::uint32_t& out) {
   if (offset > bytes.size() || bytes.size() - offset < 4) return false;
@@ -111,19 +123,11 @@ int LoadCatalogues(const std::string& folder) {
     Catalogue catalogue;
     if (ParseCatalogue(bytes, path.stem().string(), catalogue)) found.push_back(std::move(catalogue));
   }
-  SetCataloguesForTesting(std::move(found));
+  SetCatalogues(std::move(found));
   return static_cast<int>(catalogues.size());
 }
 
-void SetCataloguesForTesting(std::vector<Catalogue> list) {
-  std::string current(LanguageInUse());
-  std::sort(list.begin(), list.end(), [](const Catalogue& a, const Catalogue& b) {
-    return std::pair(a.code != kOwnLanguage, a.code) < std::pair(b.code != kOwnLanguage, b.code);
-  });
-  catalogues = std::move(list);
-  inUse = nullptr;
-  UseLanguage(current);
-}
+void SetCataloguesForTesting(std::vector<Catalogue> list) { SetCatalogues(std::move(list)); }
 
 std::vector<std::string> LanguageCodes() {
   std::vector<std::string> codes;
