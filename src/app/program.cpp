@@ -31,7 +31,7 @@ constexpr int kStartFontSize = 16;
 
 // A mode change resets these kit settings; the caller passes the ones in force.
 void RestoreDrawSettings(int fontSize, int showCursor) {
-  KitSetDrawTarget(-2);
+  KitSetDrawTarget();
   KitSetFontSize(fontSize);
   KitShowCursor(showCursor);
 }
@@ -86,8 +86,8 @@ void RunModePrompt(GameApp& app) {
     std::int32_t start = KitNowMs();
     if (KitKeyDown(kKeyEscape)) app.quitRequested = 1;
     KitClearScreen();
-    int windowWidth = KitTextWidth(kWindowItem.text, 0);
-    int fullWidth = KitTextWidth(kFullScreenItem.text, 0);
+    int windowWidth = KitTextWidth(kWindowItem.text);
+    int fullWidth = KitTextWidth(kFullScreenItem.text);
     int mx = 0, my = 0;
     KitMousePosition(mx, my);
     bool overWindow = InItem(kWindowItem, windowWidth, mx, my);
@@ -127,11 +127,10 @@ int StartUp(GameApp& app, StartOptions options) {
   }
   KitSetWindowTitle("ZELVORA_v1.00");
   KitSetIcon(ReadOnlyPath(kIconPicture));
-  KitSetLogging(0);
-  KitSetScreenMode(800, 600, 32, 60);
+  KitSetScreenMode(800, 600);
   KitChangeWindowMode(1);
   modeKeys = ModeKeys{};
-  KitAllowWindowResize(1, 1);
+  KitAllowWindowResize(1);
   // The pictures and sounds decode on the other cores while the window opens.
   KitPrefetchImage(ReadOnlyPath(kLoadingPicture));
   PrefetchAssetManifest();

@@ -236,7 +236,7 @@ std::string_view MarkText() { return State().watch.fast ? "REPLAY x4" : "REPLAY"
 // and a half times the font size tall, more than any face draws.
 MarkBox ReplayMarkBox() {
   constexpr int kMargin = 4;
-  const int width = KitTextWidth(MarkText(), 0);
+  const int width = KitTextWidth(MarkText());
   const int height = TheConfig().fontSize * 3 / 2;
   return {800 - kMargin - width, 600 - kMargin - height, width, height};
 }

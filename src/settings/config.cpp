@@ -75,7 +75,7 @@ void ApplyConfig() {
   Config& config = TheConfig();
   SetSoundEffectVolume(config.seVolume);
   SetMusicVolume(config.bgmVolume);
-  KitSetFontFace(Cp932ToUtf8(FaceBytes(config)), -1);
+  KitSetFontFace(Cp932ToUtf8(FaceBytes(config)));
   KitSetFontSize(config.fontSize);
   KitSetFontType(config.fontType);
   KitSetFontThickness(6);

@@ -152,14 +152,13 @@ int KitSetIcon(std::string_view picturePath) {
   Get().iconPath = std::string(picturePath);
   return 0;
 }
-int KitSetLogging(int) { return 0; }
-int KitSetScreenMode(int, int, int, int) { return 0; }
+int KitSetScreenMode(int, int) { return 0; }
 int KitChangeWindowMode(int windowed) {
   Get().windowed = windowed;
   fake::Record(Op::ChangeWindowMode, [&] { return Call{.value = windowed}; });
   return 0;
 }
-int KitAllowWindowResize(int, int) { return 0; }
+int KitAllowWindowResize(int) { return 0; }
 int KitPrefetchImage(std::string_view path) {
   Get().hints.push_back({false, std::string(path), Get().started});
   return 0;
@@ -201,9 +200,8 @@ int KitPumpMessages() {
   kit.droppedSincePump.clear();
   return kit.closed;
 }
-int KitSetDrawTarget(int code) {
-  Get().drawTarget = code;
-  fake::Record(Op::SetDrawTarget, [&] { return Call{.value = code}; });
+int KitSetDrawTarget() {
+  fake::Record(Op::SetDrawTarget, [] { return Call{}; });
   return 0;
 }
 int KitClearScreen() {
@@ -285,14 +283,14 @@ int KitShowCursor(int show) {
   return 0;
 }
 
-int KitLoadImage(std::string_view path, int) {
+int KitLoadImage(std::string_view path) {
   int width = 0, height = 0;
   if (!fake::FindImage(path, width, height)) return -1;
   Get().images.push_back({std::string(path), width, height, -1});
   return static_cast<int>(Get().images.size()) - 1;
 }
 int KitLoadImageCells(std::string_view path, int count, int columns, int rows, int cellWidth, int cellHeight,
-                      int* handles, int) {
+                      int* handles) {
   for (int i = 0; i < count; ++i) handles[i] = -1;
   int width = 0, height = 0;
   if (count <= 0 || count > columns * rows || !fake::FindImage(path, width, height)) return -1;
@@ -341,7 +339,7 @@ KitColour KitColor(int red, int green, int blue) {
   return (static_cast<KitColour>(red & 0xFF) << 16) | (static_cast<KitColour>(green & 0xFF) << 8) |
          static_cast<KitColour>(blue & 0xFF);
 }
-int KitSetFontFace(std::string_view name, int) {
+int KitSetFontFace(std::string_view name) {
   Get().fontFace = std::string(name);
   fake::Record(Op::SetFontFace, [&] { return Call{.text = std::string(name)}; });
   return 0;
@@ -361,7 +359,7 @@ int KitSetFontThickness(int thickness) {
   fake::Record(Op::SetFontThickness, [&] { return Call{.value = thickness}; });
   return 0;
 }
-int KitTextWidth(std::string_view text, int) { return Get().WidthOf(text); }
+int KitTextWidth(std::string_view text) { return Get().WidthOf(text); }
 int KitDrawText(int x, int y, std::string_view text, KitColour colour, KitColour edgeColour) {
   fake::Record(Op::DrawText, [&] {
     return Call{.x = x, .y = y, .colour = colour, .edgeColour = edgeColour, .text = std::string(text)};
@@ -369,7 +367,7 @@ int KitDrawText(int x, int y, std::string_view text, KitColour colour, KitColour
   return 0;
 }
 
-int KitLoadSound(std::string_view path, int, int) {
+int KitLoadSound(std::string_view path) {
   std::string p(path);
   if (!Get().soundFiles.count(p) && !fake::FileExists(p)) return -1;
   Get().sounds.push_back({p});
