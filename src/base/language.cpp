@@ -171,6 +171,13 @@ Text TrNumber(std::string_view pattern, std::int64_t number) {
   return Concat(words.substr(0, at), number, words.substr(at + 2));
 }
 
+Text TrText(std::string_view pattern, std::string_view inserted) {
+  std::string_view words = Tr(pattern);
+  std::size_t at = words.find("%s");
+  if (at == std::string_view::npos) return Text(words);
+  return Concat(words.substr(0, at), inserted, words.substr(at + 2));
+}
+
 LocaleEnvironment ReadLocaleEnvironment() {
   return {std::string(Variable("LANGUAGE")), std::string(Variable("LC_ALL")), std::string(Variable("LC_MESSAGES")),
           std::string(Variable("LANG"))};

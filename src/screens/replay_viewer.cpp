@@ -24,6 +24,10 @@ constexpr int kFastFrames = 4;
 
 constexpr std::string_view kUnplayable = Msg("This file is not a replay this game can play.");
 constexpr std::string_view kDiverged = Msg("This replay went another way than it was played.");
+// Translators: the title of a message about a replay, and the mark over a watched game.
+constexpr std::string_view kReplayMark = Msg("REPLAY");
+// Translators: the mark over a watched game played at four times speed.
+constexpr std::string_view kFastReplayMark = Msg("REPLAY x4");
 
 // The screens a watch hides before its game starts, and leaves for the ranking.
 constexpr SceneId kScreens[] = {SceneId::Title, SceneId::Config,     SceneId::Ranking, SceneId::Shop,
@@ -76,7 +80,7 @@ void EndDiverged() {
   r.unplayable[ModeIndex(w.replay.header.mode)][w.place] = true;
   ShowRankingOf(w.replay.header.mode);
   // A file from outside has no row to mark.
-  if (w.place == 0) ShowPopupMessage("REPLAY", Tr(kDiverged), "");
+  if (w.place == 0) ShowPopupMessage(Tr(kReplayMark), Tr(kDiverged), "");
 }
 
 // Drops are taken on the title and on a ranking only: not in a game or its
@@ -148,7 +152,7 @@ void FinishWatching() {
   r.outcome = {true, PlaybackDiverged() || !PlaybackAtEnd(), PlayedFrames()};
   if (r.outcome.diverged) r.unplayable[ModeIndex(w.replay.header.mode)][w.place] = true;
   EndWatch(w);
-  if (r.outcome.diverged && w.place == 0) ShowPopupMessage("REPLAY", Tr(kDiverged), "");
+  if (r.outcome.diverged && w.place == 0) ShowPopupMessage(Tr(kReplayMark), Tr(kDiverged), "");
 }
 
 void TakeDroppedFiles() {
@@ -156,7 +160,7 @@ void TakeDroppedFiles() {
     if (!DropsWelcome()) continue;
     Replay replay;
     if (!ReadReplayFile(path, replay) || !WatchReplay(std::move(replay), 0)) {
-      ShowPopupMessage("REPLAY", Tr(kUnplayable), "");
+      ShowPopupMessage(Tr(kReplayMark), Tr(kUnplayable), "");
     }
   }
 }
@@ -227,7 +231,7 @@ void CheckWatching() {
 
 namespace {
 
-std::string_view MarkText() { return State().watch.fast ? "REPLAY x4" : "REPLAY"; }
+std::string_view MarkText() { return Tr(State().watch.fast ? kFastReplayMark : kReplayMark); }
 
 }  // namespace
 
