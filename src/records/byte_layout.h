@@ -34,8 +34,7 @@ class ByteWriter {
 
   template <FieldNumber T>
   constexpr void Field(const T& value) {
-    const auto bits = static_cast<std::uint64_t>(value);
-    for (std::size_t i = 0; i < sizeof(T); ++i) Put(static_cast<std::uint8_t>(bits >> (8 * i)));
+    Unsigned(static_cast<std::uint64_t>(value), sizeof(T));
   }
   template <class T, std::size_t N>
   constexpr void Field(const std::array<T, N>& values) {
@@ -56,6 +55,11 @@ class ByteWriter {
   constexpr std::size_t Offset() const { return at_; }
 
  private:
+  // One loop for every width, kept out of line: inlined, each field of each
+  // record carried its own copy, kilobytes of the page's program.
+  [[gnu::noinline]] constexpr void Unsigned(std::uint64_t bits, std::size_t bytes) {
+    for (std::size_t i = 0; i < bytes; ++i) Put(static_cast<std::uint8_t>(bits >> (8 * i)));
+  }
   constexpr void Put(std::uint8_t value) {
     if (at_ < bytes_.size()) bytes_[at_] = value;
     ++at_;
@@ -70,9 +74,7 @@ class ByteReader {
 
   template <FieldNumber T>
   constexpr void Field(T& value) {
-    std::uint64_t bits = 0;
-    for (std::size_t i = 0; i < sizeof(T); ++i) bits |= static_cast<std::uint64_t>(Take()) << (8 * i);
-    value = static_cast<T>(bits);
+    value = static_cast<T>(Unsigned(sizeof(T)));
   }
   template <class T, std::size_t N>
   constexpr void Field(std::array<T, N>& values) {
@@ -98,6 +100,12 @@ class ByteReader {
   constexpr bool Whole() const { return at_ <= bytes_.size(); }
 
  private:
+  // Out of line for the same reason as the writer's.
+  [[gnu::noinline]] constexpr std::uint64_t Unsigned(std::size_t bytes) {
+    std::uint64_t bits = 0;
+    for (std::size_t i = 0; i < bytes; ++i) bits |= static_cast<std::uint64_t>(Take()) << (8 * i);
+    return bits;
+  }
   constexpr std::uint8_t Take() {
     std::uint8_t value = at_ < bytes_.size() ? bytes_[at_] : 0;
     ++at_;
