@@ -126,10 +126,10 @@ void LoadCosts(const fs::path& resources) {
     std::string ext = path.extension().string();
     Clock::time_point start = Clock::now();
     if (ext == ".png") {
-      if (KitLoadImage(path.string(), 0) >= 0) png.files++;
+      if (KitLoadImage(path.string()) >= 0) png.files++;
       png.ms += Ms(Clock::now() - start);
     } else if (ext == ".wav") {
-      if (KitLoadSound(path.string(), 3, -1) >= 0) wav.files++;
+      if (KitLoadSound(path.string()) >= 0) wav.files++;
       wav.ms += Ms(Clock::now() - start);
     } else if (ext == ".mp3") {
       music.push_back(path);
@@ -144,7 +144,7 @@ void LoadCosts(const fs::path& resources) {
   }
   for (const fs::path& path : music) {
     Clock::time_point start = Clock::now();
-    int handle = KitLoadSound(path.string(), 3, -1);
+    int handle = KitLoadSound(path.string());
     double decodeMs = Ms(Clock::now() - start);
     start = Clock::now();
     bool streamed = kitsdl::testing::OpenMusicStream(path.string());

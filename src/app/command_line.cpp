@@ -7,11 +7,8 @@
 
 #include "app/player_folder.h"
 #include "base/language.h"
+#include "base/version.h"
 #include "app/program.h"
-
-#ifndef ZELVORA_VERSION
-#error "the build names the version (ZELVORA_VERSION)"
-#endif
 
 namespace {
 
@@ -159,7 +156,7 @@ CommandLine ParseCommandLine(std::span<const std::string_view> arguments, std::s
   return line;
 }
 
-std::string VersionText() { return "ZELVORA " ZELVORA_VERSION "\n"; }
+std::string VersionText() { return "ZELVORA " + std::string(kVersionText) + "\n"; }
 
 std::string HelpText(const DataPaths& paths, std::span<const CommandOption> options) {
   const CommandOption* plain = PlainRow(options);

@@ -8,6 +8,7 @@
 #include "assets/manifest.h"
 #include "base/data_paths.h"
 #include "base/language.h"
+#include "base/version.h"
 #include "engine/held_picture.h"
 #include "kit/kit.h"
 #include "screens/config_screen.h"
@@ -31,7 +32,7 @@ constexpr int kStartFontSize = 16;
 
 // A mode change resets these kit settings; the caller passes the ones in force.
 void RestoreDrawSettings(int fontSize, int showCursor) {
-  KitSetDrawTarget(-2);
+  KitSetDrawTarget();
   KitSetFontSize(fontSize);
   KitShowCursor(showCursor);
 }
@@ -67,11 +68,12 @@ void HandleModeKeys() {
 }
 
 struct PromptItem {
-  const char* text;
+  std::string_view msgid;
   int y;
 };
-constexpr PromptItem kWindowItem = {"WINDOW_MODE", 200};
-constexpr PromptItem kFullScreenItem = {"FULLSCREEN_MODE", 230};
+// Translators: the question at start whether to play in a window or full screen.
+constexpr PromptItem kWindowItem = {Msg("WINDOW_MODE"), 200};
+constexpr PromptItem kFullScreenItem = {Msg("FULLSCREEN_MODE"), 230};
 
 bool InItem(const PromptItem& item, int width, int mx, int my) {
   return 100 <= mx && mx <= 100 + width && item.y <= my && my <= item.y + 20;
@@ -88,15 +90,15 @@ void RunModePrompt(GameApp& app) {
     std::int32_t start = KitNowMs();
     if (KitKeyDown(kKeyEscape)) app.quitRequested = 1;
     KitClearScreen();
-    int windowWidth = KitTextWidth(kWindowItem.text, 0);
-    int fullWidth = KitTextWidth(kFullScreenItem.text, 0);
+    int windowWidth = KitTextWidth(Tr(kWindowItem.msgid));
+    int fullWidth = KitTextWidth(Tr(kFullScreenItem.msgid));
     int mx = 0, my = 0;
     KitMousePosition(mx, my);
     bool overWindow = InItem(kWindowItem, windowWidth, mx, my);
     bool overFull = InItem(kFullScreenItem, fullWidth, mx, my);
     KitColour red = KitColor(255, 0, 0), white = KitColor(255, 255, 255);
-    KitDrawText(100, kWindowItem.y, kWindowItem.text, overWindow ? red : white, 0);
-    KitDrawText(100, kFullScreenItem.y, kFullScreenItem.text, overFull ? red : white, 0);
+    KitDrawText(100, kWindowItem.y, Tr(kWindowItem.msgid), overWindow ? red : white, 0);
+    KitDrawText(100, kFullScreenItem.y, Tr(kFullScreenItem.msgid), overFull ? red : white, 0);
 
     bool leftDown = (KitMouseButtons() & kMouseLeft) != 0;
     bool chosen = false;
@@ -127,13 +129,13 @@ int StartUp(GameApp& app, StartOptions options) {
                  static_cast<int>(options.language.size()), options.language.data(),
                  static_cast<int>(LanguageInUse().size()), LanguageInUse().data());
   }
-  KitSetWindowTitle("ZELVORA_v1.00");
+  // Translators: the window's title; %s is the version, as 1.00.
+  KitSetWindowTitle(TrText("ZELVORA_v%s", kTitleVersion).View());
   KitSetIcon(ReadOnlyPath(kIconPicture));
-  KitSetLogging(0);
-  KitSetScreenMode(800, 600, 32, 60);
+  KitSetScreenMode(800, 600);
   KitChangeWindowMode(1);
   ForgetModeKeys();
-  KitAllowWindowResize(1, 1);
+  KitAllowWindowResize(1);
   // The pictures and sounds decode on the other cores while the window opens.
   KitPrefetchImage(ReadOnlyPath(kLoadingPicture));
   PrefetchAssetManifest();

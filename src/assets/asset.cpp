@@ -42,7 +42,7 @@ void EnterVolumeList(std::array<std::int32_t, kVolumeListSize>& list, std::int32
 }
 
 void LoadSound(Asset& asset, std::string_view name, std::string_view file, AssetKind kind) {
-  asset.handles[0] = KitLoadSound(ReadOnlyPath(file), 3, -1);
+  asset.handles[0] = KitLoadSound(ReadOnlyPath(file));
   asset.content = file;
   asset.name = name;
   asset.kind = kind;
@@ -70,7 +70,7 @@ AssetTables& Assets() {
 void ResetAssets() { Assets() = AssetTables(); }
 
 void LoadImageAsset(Asset& asset, std::string_view name, std::string_view file) {
-  asset.handles[0] = KitLoadImage(ReadOnlyPath(file), 0);
+  asset.handles[0] = KitLoadImage(ReadOnlyPath(file));
   asset.content = file;
   asset.name = name;
   asset.kind = AssetKind::Image;
@@ -85,7 +85,7 @@ void LoadImageCellsAsset(Asset& asset, std::string_view name, std::string_view f
                          int cellWidth, int cellHeight) {
   int count = columns * rows;
   if (count > kAssetHandles) count = kAssetHandles;
-  KitLoadImageCells(ReadOnlyPath(file), count, columns, rows, cellWidth, cellHeight, asset.handles.data(), 0);
+  KitLoadImageCells(ReadOnlyPath(file), count, columns, rows, cellWidth, cellHeight, asset.handles.data());
   asset.content = file;
   asset.name = name;
   asset.kind = AssetKind::Image;
@@ -110,7 +110,7 @@ void MakeLabelAsset(Asset& asset, std::string_view name, std::string_view text) 
   asset.name = name;
   asset.words = {};
   asset.kind = AssetKind::TextLabel;
-  asset.width = KitTextWidth(asset.content.View(), 0);
+  asset.width = KitTextWidth(asset.content.View());
   asset.height = 16;
 }
 

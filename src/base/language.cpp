@@ -1,7 +1,6 @@
 #include "base/language.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <system_error>
@@ -19,6 +18,18 @@ constexpr std::string_view kNameEntry = Msg("language-name");
 
 std::vector<Catalogue> catalogues;
 const Catalogue* inUse = nullptr;
+
+// Puts the list in place, in offer order, and keeps the language in use when
+// the new list has it.
+void SetCatalogues(std::vector<Catalogue> list) {
+  std::string current(LanguageInUse());
+  std::sort(list.begin(), list.end(), [](const Catalogue& a, const Catalogue& b) {
+    return std::pair(a.code != kOwnLanguage, a.code) < std::pair(b.code != kOwnLanguage, b.code);
+  });
+  catalogues = std::move(list);
+  inUse = nullptr;
+  UseLanguage(current);
+}
 
 // Reads u32 at offset in the file's byte order; false past the end.
 bool ReadWord(std::span<const std::uint8_t> bytes, std::size_t offset, bool swapped, std::uint32_t& out) {
@@ -109,30 +120,16 @@ int LoadCatalogues(const std::string& folder) {
   for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
     const std::filesystem::path& path = entry.path();
     if (path.extension() != ".mo" || !IsLanguageCode(path.stem().string())) continue;
-    std::FILE* stream = OpenRegularStream(path.c_str(), kMaxCatalogueBytes);
-    if (stream == nullptr) continue;
     std::vector<std::uint8_t> bytes;
-    std::uint8_t chunk[4096];
-    std::size_t n = 0;
-    while ((n = std::fread(chunk, 1, sizeof chunk, stream)) > 0) bytes.insert(bytes.end(), chunk, chunk + n);
-    bool whole = !std::ferror(stream);
-    std::fclose(stream);
+    if (ReadRegularFile(path.c_str(), kMaxCatalogueBytes, bytes).state != FileState::Opened) continue;
     Catalogue catalogue;
-    if (whole && ParseCatalogue(bytes, path.stem().string(), catalogue)) found.push_back(std::move(catalogue));
+    if (ParseCatalogue(bytes, path.stem().string(), catalogue)) found.push_back(std::move(catalogue));
   }
-  SetCataloguesForTesting(std::move(found));
+  SetCatalogues(std::move(found));
   return static_cast<int>(catalogues.size());
 }
 
-void SetCataloguesForTesting(std::vector<Catalogue> list) {
-  std::string current(LanguageInUse());
-  std::sort(list.begin(), list.end(), [](const Catalogue& a, const Catalogue& b) {
-    return std::pair(a.code != kOwnLanguage, a.code) < std::pair(b.code != kOwnLanguage, b.code);
-  });
-  catalogues = std::move(list);
-  inUse = nullptr;
-  UseLanguage(current);
-}
+void SetCataloguesForTesting(std::vector<Catalogue> list) { SetCatalogues(std::move(list)); }
 
 std::vector<std::string> LanguageCodes() {
   std::vector<std::string> codes;
@@ -174,6 +171,13 @@ Text TrNumber(std::string_view pattern, std::int64_t number) {
   std::size_t at = words.find("%d");
   if (at == std::string_view::npos) return Text(words);
   return Concat(words.substr(0, at), number, words.substr(at + 2));
+}
+
+Text TrText(std::string_view pattern, std::string_view inserted) {
+  std::string_view words = Tr(pattern);
+  std::size_t at = words.find("%s");
+  if (at == std::string_view::npos) return Text(words);
+  return Concat(words.substr(0, at), inserted, words.substr(at + 2));
 }
 
 LocaleEnvironment ReadLocaleEnvironment() {

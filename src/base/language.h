@@ -67,6 +67,8 @@ std::string_view Tr(std::string_view msgid);
 // Tr(pattern) with its one "%d" replaced by the number (a pattern without
 // "%d" is returned as it is; only the first one is replaced).
 Text TrNumber(std::string_view pattern, std::int64_t number);
+// The same with "%s" and words that are the same in every language (a version number).
+Text TrText(std::string_view pattern, std::string_view words);
 
 // The locale variables, in the order they decide: empty when unset.
 struct LocaleEnvironment {

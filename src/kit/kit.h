@@ -39,8 +39,8 @@ int KitSetWindowTitle(std::string_view title);
 // Takes the window icon from a PNG picture, read when the window opens; a
 // missing picture leaves the window without an icon.
 int KitSetIcon(std::string_view picturePath);
-int KitSetLogging(int flag);  // 0: the kit writes no log; it never writes one anyway
-int KitSetScreenMode(int width, int height, int bits, int refreshHz);
+// The logical drawing space the picture is laid out in (800 x 600 for the game).
+int KitSetScreenMode(int width, int height);
 // 1 window, 0 full screen (desktop full screen). Before KitStart it picks the
 // starting mode; afterwards it switches at once, and the caller sets the draw
 // target, font size and pointer visibility again. The picture keeps its
@@ -48,9 +48,9 @@ int KitSetScreenMode(int width, int height, int bits, int refreshHz);
 // page's full screen follows at the player's next input (the key coming up):
 // browsers grant it only inside one.
 int KitChangeWindowMode(int windowed);
-// (1, 1): the window may be resized; the picture is scaled with letterboxing and
+// 1: the window may be resized; the picture is scaled with letterboxing and
 // mouse positions stay in the logical drawing space.
-int KitAllowWindowResize(int allow, int fit);
+int KitAllowWindowResize(int allow);
 // Hints that the picture (KitLoadImage, KitLoadImageCells, KitShowImageFile)
 // or the sound (KitLoadSound) at `path` will be loaded soon, so the kit may
 // decode it ahead on other threads, best begun before KitStart while the
@@ -70,7 +70,7 @@ int KitShutdown();  // ends the kit and releases every handle
 
 // --- Frame ----------------------------------------------------------------
 int KitPumpMessages();  // handles pending window events; non-zero once the window was closed
-int KitSetDrawTarget(int code);  // -2: the back buffer
+int KitSetDrawTarget();          // draws go to the back buffer, the one target there is
 int KitClearScreen();            // whole back buffer to black
 int KitFlip();                   // presents the back buffer
 std::int32_t KitNowMs();         // millisecond counter, low 31 bits
@@ -120,11 +120,11 @@ std::string KitTakeDroppedFile();
 int KitKeepWrittenFiles();
 
 // --- Images ---------------------------------------------------------------
-int KitLoadImage(std::string_view path, int flag);  // PNG; handle or -1
+int KitLoadImage(std::string_view path);  // PNG; handle or -1
 // Cuts `count` cells of cellWidth x cellHeight, row by row, left to right, into
 // handles[0..count-1]. Returns 0, or -1 (every handle -1) when the file fails.
 int KitLoadImageCells(std::string_view path, int count, int columns, int rows, int cellWidth, int cellHeight,
-                      int* handles, int flag);
+                      int* handles);
 int KitImageSize(int handle, int& width, int& height);
 int KitDeleteAllImages();
 int KitSetBlend(int mode, int param);        // applies to the draws that follow
@@ -136,20 +136,20 @@ int KitShowImageFile(int x, int y, std::string_view path, int transparent);
 // --- Text -----------------------------------------------------------------
 KitColour KitColor(int red, int green, int blue);
 // Empty or unknown face names give the default Japanese-capable face.
-int KitSetFontFace(std::string_view utf8Name, int charset);
+int KitSetFontFace(std::string_view utf8Name);
 // 0 or less gives 16; sizes past kMaxFontSize draw at that size, so a damaged
 // settings file cannot make text unmeasurable or enormous.
 inline constexpr int kMaxFontSize = 256;
 int KitSetFontSize(int pixels);
 int KitSetFontType(int type);      // 0 plain, 2 anti-aliased
 int KitSetFontThickness(int thickness);
-int KitTextWidth(std::string_view text, int vertical);  // pixel width in the current font
+int KitTextWidth(std::string_view text);  // pixel width in the current font
 // Glyphs in `colour` with their top-left at (x, y), ringed by a one-pixel
 // outline in `edgeColour` that reaches one pixel past them on every side.
 int KitDrawText(int x, int y, std::string_view text, KitColour colour, KitColour edgeColour);
 
 // --- Sound ----------------------------------------------------------------
-int KitLoadSound(std::string_view path, int buffers, int flag);  // WAV or MP3; handle or -1
+int KitLoadSound(std::string_view path);  // WAV or MP3; handle or -1
 // 0..255: attenuation of 10*log10(volume/255) dB (gain sqrt(volume/255)); <= 0 silent.
 int KitSetSoundVolume(int volume, int handle);
 int KitPlaySound(int handle, int type, int fromStart);

@@ -15,9 +15,29 @@ constexpr std::int32_t kStatsVersion = 1;
 
 using StatsBytes = std::array<std::uint8_t, kStatsBytes>;
 
+// What the file holds before its checksum, in file order.
+struct StatsFile {
+  std::array<std::uint8_t, 4> magic = kStatsMagic;
+  std::int32_t version = kStatsVersion;
+  ProgressStats stats;
+};
+
+template <class Walk, class File>
+constexpr void StatsFields(Walk& walk, File& file) {
+  walk.Field(file.magic);
+  walk.Field(file.version);
+  walk.Field(file.stats.gamesFinished);
+  walk.Field(file.stats.normalGamesOver1M);
+  walk.Field(file.stats.normalGamesOver1500K);
+}
+// The checksum fills the file's last four bytes.
+constexpr int kChecksumAt = kStatsBytes - 4;
+static_assert(LaidOutBytes<StatsFile>([](auto& walk, auto& file) { StatsFields(walk, file); }) == kChecksumAt);
+
+// FNV-1a of the bytes before the checksum.
 std::uint32_t Checksum(const StatsBytes& bytes) {
   std::uint32_t hash = 2166136261u;
-  for (int i = 0; i < kStatsBytes - 4; ++i) {
+  for (int i = 0; i < kChecksumAt; ++i) {
     hash ^= bytes[i];
     hash *= 16777619u;
   }
@@ -117,27 +137,21 @@ int RankingPlace(const RankingBlock& block, std::int32_t score) {
 ProgressStats LoadStats() {
   StatsBytes bytes{};
   if (ReadFilePrefix(kStatsPath, bytes) != kStatsBytes) return {};
-  ByteReader r(bytes);
-  std::array<std::uint8_t, 4> magic{};
-  r.Bytes(magic);
-  if (magic != kStatsMagic || r.Int32() != kStatsVersion) return {};
-  ProgressStats stats;
-  for (std::int32_t& n : stats.gamesFinished) n = r.Int32();
-  stats.normalGamesOver1M = r.Int32();
-  stats.normalGamesOver1500K = r.Int32();
-  if (static_cast<std::uint32_t>(r.Int32()) != Checksum(bytes)) return {};
-  return stats;
+  StatsFile file;
+  std::uint32_t checksum = 0;
+  ByteReader reader(bytes);
+  StatsFields(reader, file);
+  reader.Field(checksum);
+  if (file.magic != kStatsMagic || file.version != kStatsVersion || checksum != Checksum(bytes)) return {};
+  return file.stats;
 }
 
 bool WriteStats(const ProgressStats& stats) {
   StatsBytes bytes{};
-  ByteWriter w(bytes);
-  w.Bytes(kStatsMagic);
-  w.Int32(kStatsVersion);
-  for (std::int32_t n : stats.gamesFinished) w.Int32(n);
-  w.Int32(stats.normalGamesOver1M);
-  w.Int32(stats.normalGamesOver1500K);
-  w.Int32(static_cast<std::int32_t>(Checksum(bytes)));
+  const StatsFile file{.stats = stats};
+  ByteWriter writer(bytes);
+  StatsFields(writer, file);
+  writer.Field(Checksum(bytes));
   return WriteFileSafely(kStatsPath, bytes);
 }
 

@@ -57,86 +57,72 @@ std::int64_t MaxFileBytes() {
   return static_cast<std::int64_t>(kHeaderBytes + kCrcBytes + compressBound(kMaxReplayStreamBytes));
 }
 
-// The header's fields past the magic and format version, and the two lengths.
+// Everything before the stream, in file order.
 struct FileHeader {
+  std::array<std::uint8_t, 4> magic = kMagic;
+  std::uint16_t formatVersion = kFormatVersion;
   ReplayHeader header;
   std::uint32_t streamLength = 0;
   std::uint32_t packedLength = 0;
-  std::size_t headerBytes = kHeaderBytes;  // where the stream starts
+  // Not a field: where the stream starts, as the header's format puts it.
+  std::size_t headerBytes = kHeaderBytes;
 };
+
+// The layout of the table above; a file of format 1 ends before the language.
+template <class Walk, class File>
+void HeaderFields(Walk& walk, File& file) {
+  walk.Field(file.magic);
+  walk.Field(file.formatVersion);
+  walk.Field(file.header.gameVersion);
+  walk.EnumByte(file.header.mode);
+  walk.Field(file.header.score);
+  walk.Field(file.header.bestChain);
+  walk.Field(file.header.date);
+  walk.Field(file.header.frames);
+  walk.Field(file.streamLength);
+  walk.Field(file.packedLength);
+  if (file.formatVersion != 1) walk.PaddedText(file.header.language, kLanguageBytes);
+}
 
 HeaderBytes HeaderToBytes(const FileHeader& file) {
   HeaderBytes bytes{};
-  ByteWriter w(bytes);
-  w.Bytes(kMagic);
-  w.Uint16(kFormatVersion);
-  w.Uint32(file.header.gameVersion);
-  w.Byte(static_cast<std::uint8_t>(file.header.mode));
-  w.Int32(file.header.score);
-  w.Int32(file.header.bestChain);
-  w.Int64(file.header.date);
-  w.Uint32(file.header.frames);
-  w.Uint32(file.streamLength);
-  w.Uint32(file.packedLength);
-  std::array<std::uint8_t, kLanguageBytes> language{};
-  std::copy_n(file.header.language.begin(), std::min(file.header.language.size(), kLanguageBytes), language.begin());
-  w.Bytes(language);
+  ByteWriter writer(bytes);
+  HeaderFields(writer, file);
   return bytes;
 }
 
-// False for another magic or format version, an unknown mode, a language
-// field that holds no language code, or a stream or frame count longer than
-// any game makes. The packed length is checked against the file's size by the
-// callers: DecodeReplay's bytes, ReadReplayHeader's file.
+// False for a header cut short, another magic or format version, an unknown
+// mode, a language field that holds no language code, or a stream or frame
+// count longer than any game makes. The packed length is checked against the
+// file's size by the callers: DecodeReplay's bytes, ReadReplayHeader's file.
 bool HeaderFromBytes(std::span<const std::uint8_t> bytes, FileHeader& out) {
-  if (bytes.size() < kVersion1HeaderBytes) return false;
-  ByteReader r(bytes.first(kVersion1HeaderBytes));
-  std::array<std::uint8_t, 4> magic{};
-  r.Bytes(magic);
-  const std::uint16_t version = r.Uint16();
-  if (magic != kMagic || !KnownFormat(version)) return false;
-  out.header.gameVersion = r.Uint32();
-  std::uint8_t mode = r.Byte();
-  out.header.mode = static_cast<GameMode>(mode);
-  out.header.score = r.Int32();
-  out.header.bestChain = r.Int32();
-  out.header.date = r.Int64();
-  out.header.frames = r.Uint32();
-  out.streamLength = r.Uint32();
-  out.packedLength = r.Uint32();
-  out.headerBytes = kVersion1HeaderBytes;
-  out.header.language = kOwnLanguage;
-  if (version == kFormatVersion) {
-    if (bytes.size() < kHeaderBytes) return false;
-    const auto field = bytes.subspan(kVersion1HeaderBytes, kLanguageBytes);
-    const std::string_view text(reinterpret_cast<const char*>(field.data()), field.size());
-    const std::string_view code = text.substr(0, text.find('\0'));
-    // After the code, only padding.
-    if (!IsLanguageCode(code) || text.find_first_not_of('\0', code.size()) != std::string_view::npos) return false;
-    out.header.language = code;
-    out.headerBytes = kHeaderBytes;
+  FileHeader file;
+  file.header.language = kOwnLanguage;  // format 1 files were all played in it
+  ByteReader reader(bytes);
+  HeaderFields(reader, file);
+  if (!reader.Whole() || file.magic != kMagic || !KnownFormat(file.formatVersion)) {
+    return false;
   }
-  return IsModeIndex(mode) && out.streamLength <= kMaxReplayStreamBytes && out.header.frames <= kMaxReplayFrames;
+  if (file.formatVersion == kFormatVersion) {
+    std::string& field = file.header.language;
+    const std::size_t codeBytes = std::min(field.find('\0'), field.size());
+    // After the code, only padding.
+    if (!IsLanguageCode(std::string_view(field).substr(0, codeBytes)) ||
+        field.find_first_not_of('\0', codeBytes) != std::string::npos) {
+      return false;
+    }
+    field.resize(codeBytes);
+  }
+  if (!IsMode(file.header.mode) || file.streamLength > kMaxReplayStreamBytes || file.header.frames > kMaxReplayFrames) {
+    return false;
+  }
+  file.headerBytes = reader.Offset();
+  out = std::move(file);
+  return true;
 }
 
-OpenedFile OpenReplay(std::string_view path) { return OpenRegularFile(WritablePath(path).c_str(), MaxFileBytes()); }
-
-// Reads up to out.size() bytes from the start of an opened file and closes it;
-// the count, or -1 on a read error.
-long ReadPrefixAndClose(const OpenedFile& file, std::span<std::uint8_t> out) {
-  std::size_t count = 0;
-  bool failed = false;
-  while (count < out.size()) {
-    ssize_t n = ::read(file.fd, out.data() + count, out.size() - count);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      failed = n < 0;
-      break;
-    }
-    count += static_cast<std::size_t>(n);
-  }
-  ::close(file.fd);
-  return failed ? -1 : static_cast<long>(count);
+FileRead ReadReplayBytes(std::string_view path, std::vector<std::uint8_t>& out, std::size_t prefix = kWholeFile) {
+  return ReadRegularFile(WritablePath(path).c_str(), MaxFileBytes(), out, prefix);
 }
 
 // Why a file the reader could not open is no replay.
@@ -156,7 +142,8 @@ ReplayRefusal WhyNotDecoded(std::span<const std::uint8_t> bytes) {
     return ReplayRefusal::NotAReplay;
   }
   if (bytes.size() < kMagic.size() + 2) return ReplayRefusal::Damaged;
-  const std::uint16_t version = ByteReader(bytes.subspan(kMagic.size(), 2)).Uint16();
+  std::uint16_t version = 0;
+  ByteReader(bytes.subspan(kMagic.size(), 2)).Field(version);
   return KnownFormat(version) ? ReplayRefusal::Damaged : ReplayRefusal::OtherVersion;
 }
 
@@ -203,12 +190,14 @@ std::vector<std::uint8_t> EncodeReplay(const ReplayHeader& header, std::span<con
                 Z_BEST_COMPRESSION) != Z_OK) {
     return {};
   }
-  FileHeader file{header, static_cast<std::uint32_t>(stream.size()), static_cast<std::uint32_t>(packedLength)};
+  const FileHeader file{.header = header,
+                        .streamLength = static_cast<std::uint32_t>(stream.size()),
+                        .packedLength = static_cast<std::uint32_t>(packedLength)};
   const HeaderBytes head = HeaderToBytes(file);
   std::copy(head.begin(), head.end(), out.begin());
   out.resize(kHeaderBytes + packedLength + kCrcBytes);
   std::array<std::uint8_t, kCrcBytes> crc{};
-  ByteWriter(crc).Uint32(Crc(std::span(out).first(kHeaderBytes + packedLength)));
+  ByteWriter(crc).Field(Crc(std::span(out).first(kHeaderBytes + packedLength)));
   std::copy(crc.begin(), crc.end(), out.end() - kCrcBytes);
   return out;
 }
@@ -217,7 +206,9 @@ bool DecodeReplay(std::span<const std::uint8_t> bytes, Replay& out) {
   FileHeader file;
   if (!HeaderFromBytes(bytes, file) || bytes.size() < file.headerBytes + kCrcBytes) return false;
   const std::size_t crcAt = bytes.size() - kCrcBytes;
-  if (ByteReader(bytes.subspan(crcAt)).Uint32() != Crc(bytes.first(crcAt))) return false;
+  std::uint32_t crc = 0;
+  ByteReader(bytes.subspan(crcAt)).Field(crc);
+  if (crc != Crc(bytes.first(crcAt))) return false;
   if (file.packedLength != crcAt - file.headerBytes) return false;
   out.header = file.header;
   out.stream.resize(file.streamLength);
@@ -230,26 +221,21 @@ bool DecodeReplay(std::span<const std::uint8_t> bytes, Replay& out) {
 }
 
 bool ReadReplayHeader(std::string_view path, ReplayHeader& out) {
-  OpenedFile opened = OpenReplay(path);
-  if (opened.state != FileState::Opened) return false;
-  HeaderBytes bytes{};
+  std::vector<std::uint8_t> bytes;
+  const FileRead read = ReadReplayBytes(path, bytes, kHeaderBytes);
   FileHeader file;
-  const long count = ReadPrefixAndClose(opened, bytes);
-  if (count < 0 || !HeaderFromBytes(std::span(bytes).first(static_cast<std::size_t>(count)), file)) return false;
+  if (read.state != FileState::Opened || !HeaderFromBytes(bytes, file)) return false;
   // A file cut short or grown since it was written is refused without reading it.
-  if (opened.size != static_cast<std::int64_t>(file.headerBytes + file.packedLength + kCrcBytes)) return false;
+  if (read.size != static_cast<std::int64_t>(file.headerBytes + file.packedLength + kCrcBytes)) return false;
   out = file.header;
   return true;
 }
 
 ReplayRefusal ReadReplay(std::string_view path, Replay& out) {
-  OpenedFile opened = OpenReplay(path);
-  if (opened.state == FileState::Missing) return ReplayRefusal::Missing;
-  if (opened.state != FileState::Opened) return WhyUnusable(WritablePath(path));
-  std::vector<std::uint8_t> bytes(static_cast<std::size_t>(opened.size));
-  long count = ReadPrefixAndClose(opened, bytes);
-  if (count < 0) return ReplayRefusal::Unreadable;
-  bytes.resize(static_cast<std::size_t>(count));
+  std::vector<std::uint8_t> bytes;
+  const FileRead read = ReadReplayBytes(path, bytes);
+  if (read.state == FileState::Missing) return ReplayRefusal::Missing;
+  if (read.state != FileState::Opened) return WhyUnusable(WritablePath(path));
   return DecodeReplay(bytes, out) ? ReplayRefusal::None : WhyNotDecoded(bytes);
 }
 

@@ -15,11 +15,14 @@
 #include <vector>
 
 #include "base/modes.h"
+#include "base/version.h"
 #include "engine/readings.h"
 
 inline constexpr std::string_view kReplayFolder = "data/save/replays";
-// 1.0.0, one byte per part.
-inline constexpr std::uint32_t kGameVersion = 0x010000;
+// The version that wrote a file, one byte per part: 1.0.0 is 0x010000.
+static_assert(kVersionMajor <= 0xFF && kVersionMinor <= 0xFF && kVersionPatch <= 0xFF);
+inline constexpr std::uint32_t kGameVersion =
+    static_cast<std::uint32_t>(kVersionMajor << 16 | kVersionMinor << 8 | kVersionPatch);
 // What a file may hold, and so what reading one may cost: longer streams and
 // more frames than any recording keeps (engine/readings.h) are refused unread.
 inline constexpr std::uint32_t kMaxReplayStreamBytes = kMaxRecordedBytes;

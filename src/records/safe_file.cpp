@@ -104,25 +104,14 @@ void SyncFolder(const std::filesystem::path& folder) {
 
 long ReadFilePrefix(std::string_view name, std::span<std::uint8_t> out) {
   const std::string path = WritablePath(name);
-  OpenedFile file = OpenRegularFile(std::string(path).c_str(), kAnyLength);
-  if (file.state != FileState::Opened) {
-    if (file.state == FileState::Unusable) Keep(path);
+  std::vector<std::uint8_t> bytes;
+  const FileRead read = ReadRegularFile(path.c_str(), kAnyLength, bytes, out.size());
+  if (read.state != FileState::Opened) {
+    if (read.state == FileState::Unusable) Keep(path);
     return -1;
   }
-  std::size_t count = 0;
-  while (count < out.size()) {
-    ssize_t n = ::read(file.fd, out.data() + count, out.size() - count);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) {
-      ::close(file.fd);
-      Keep(path);
-      return -1;
-    }
-    if (n == 0) break;
-    count += static_cast<std::size_t>(n);
-  }
-  ::close(file.fd);
-  return static_cast<long>(count);
+  std::copy(bytes.begin(), bytes.end(), out.begin());
+  return static_cast<long>(bytes.size());
 }
 
 bool WriteFileSafely(std::string_view name, std::span<const std::uint8_t> bytes) {

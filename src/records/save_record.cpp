@@ -8,41 +8,41 @@ SaveRecord& TheSaveRecord() {
   return record;
 }
 
+namespace {
+
+// The file's layout, in the order of the header's table.
+template <class Walk, class Record>
+constexpr void SaveRecordFields(Walk& walk, Record& record) {
+  walk.Field(record.highScore);
+  walk.Field(record.highChain);
+  for (auto& block : record.ranking) {
+    walk.Field(block.scores);
+    walk.Field(block.chains);
+  }
+  walk.Field(record.reserved1);
+  walk.Field(record.hardUnlocked);
+  walk.Field(record.endlessUnlocked);
+  walk.Field(record.achieved);
+  walk.Field(record.reserved2);
+  walk.Field(record.titleArtCounter);
+  walk.Field(record.reserved3);
+}
+static_assert(LaidOutBytes<SaveRecord>([](auto& walk, auto& record) { SaveRecordFields(walk, record); }) ==
+              kSaveRecordBytes);
+
+}  // namespace
+
 SaveRecordBytes SaveRecordToBytes(const SaveRecord& record) {
   SaveRecordBytes bytes{};
-  ByteWriter w(bytes);
-  w.Int32(record.highScore);
-  w.Int32(record.highChain);
-  for (const RankingBlock& block : record.ranking) {
-    for (std::int32_t score : block.scores) w.Int32(score);
-    for (std::int32_t chain : block.chains) w.Int32(chain);
-  }
-  w.Bytes(record.reserved1);
-  w.Byte(record.hardUnlocked);
-  w.Byte(record.endlessUnlocked);
-  for (const auto& page : record.achieved) w.Bytes(page);
-  w.Bytes(record.reserved2);
-  w.Int32(record.titleArtCounter);
-  w.Bytes(record.reserved3);
+  ByteWriter writer(bytes);
+  SaveRecordFields(writer, record);
   return bytes;
 }
 
 SaveRecord SaveRecordFromBytes(const SaveRecordBytes& bytes) {
   SaveRecord record;
-  ByteReader r(bytes);
-  record.highScore = r.Int32();
-  record.highChain = r.Int32();
-  for (RankingBlock& block : record.ranking) {
-    for (std::int32_t& score : block.scores) score = r.Int32();
-    for (std::int32_t& chain : block.chains) chain = r.Int32();
-  }
-  r.Bytes(record.reserved1);
-  record.hardUnlocked = r.Byte();
-  record.endlessUnlocked = r.Byte();
-  for (auto& page : record.achieved) r.Bytes(page);
-  r.Bytes(record.reserved2);
-  record.titleArtCounter = r.Int32();
-  r.Bytes(record.reserved3);
+  ByteReader reader(bytes);
+  SaveRecordFields(reader, record);
   return record;
 }
 

@@ -119,7 +119,8 @@ void AnnounceNewThings(const NewThings& news) {
   Text third;
   if (news.count == 2) third = Tr(news.texts[1]);
   if (news.count > 2) third = TrNumber("and %d more", news.count - 1);
-  ShowPopupMessage("NEW!", Tr(news.texts[0]), third.View());
+  // Translators: the title of the message that names what a game reached for the first time.
+  ShowPopupMessage(Tr("NEW!"), Tr(news.texts[0]), third.View());
 }
 
 void ShowGameResult(const GameResult& result) {

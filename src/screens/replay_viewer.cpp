@@ -23,10 +23,14 @@ constexpr int kFastFrames = 4;
 
 constexpr std::string_view kUnplayable = Msg("This file is not a replay this game can play.");
 constexpr std::string_view kDiverged = Msg("This replay went another way than it was played.");
+// Translators: the title of a message about a replay, and the mark over a watched game.
+constexpr std::string_view kReplayMark = Msg("REPLAY");
+// Translators: the mark over a watched game played at four times speed.
+constexpr std::string_view kFastReplayMark = Msg("REPLAY x4");
 
 // The screens a watch hides before its game starts, and leaves for the ranking.
 constexpr SceneId kScreens[] = {SceneId::Title, SceneId::Config,     SceneId::Ranking, SceneId::Shop,
-                                SceneId::Prestart, SceneId::Pause, SceneId::Achivement, SceneId::PopMsg};
+                                SceneId::Prestart, SceneId::Pause, SceneId::Achievements, SceneId::PopMsg};
 
 struct Watch {
   bool active = false;
@@ -82,7 +86,7 @@ void EndDiverged() {
   r.unplayable[ModeIndex(w.replay.header.mode)][w.place] = true;
   LeaveForRanking(w.replay.header);
   // A file from outside has no row to mark.
-  if (w.place == 0) ShowPopupMessage("REPLAY", Tr(kDiverged), "");
+  if (w.place == 0) ShowPopupMessage(Tr(kReplayMark), Tr(kDiverged), "");
 }
 
 // Drops are taken on the title and on a ranking only: not in a game or its
@@ -90,7 +94,7 @@ void EndDiverged() {
 // configuration, the shop, the achievements or a pause menu.
 bool DropsWelcome() {
   if (State().watch.active || PictureHeld()) return false;
-  for (SceneId busy : {SceneId::Zelvora, SceneId::Prestart, SceneId::Config, SceneId::Shop, SceneId::Achivement,
+  for (SceneId busy : {SceneId::Zelvora, SceneId::Prestart, SceneId::Config, SceneId::Shop, SceneId::Achievements,
                        SceneId::Pause}) {
     if (SceneOf(busy).active == 1) return false;
   }
@@ -156,7 +160,7 @@ void FinishWatching() {
   EndWatch(w);
   // The game's end has already left its scenes.
   ShowRankingOf(w.replay.header);
-  if (r.outcome.diverged && w.place == 0) ShowPopupMessage("REPLAY", Tr(kDiverged), "");
+  if (r.outcome.diverged && w.place == 0) ShowPopupMessage(Tr(kReplayMark), Tr(kDiverged), "");
 }
 
 void TakeDroppedFiles() {
@@ -164,7 +168,7 @@ void TakeDroppedFiles() {
     if (!DropsWelcome()) continue;
     Replay replay;
     if (!ReadReplayFile(path, replay) || !WatchReplay(std::move(replay), 0)) {
-      ShowPopupMessage("REPLAY", Tr(kUnplayable), "");
+      ShowPopupMessage(Tr(kReplayMark), Tr(kUnplayable), "");
     }
   }
 }
@@ -235,7 +239,7 @@ void CheckWatching() {
 
 namespace {
 
-std::string_view MarkText() { return State().watch.fast ? "REPLAY x4" : "REPLAY"; }
+std::string_view MarkText() { return Tr(State().watch.fast ? kFastReplayMark : kReplayMark); }
 
 }  // namespace
 
@@ -244,7 +248,7 @@ std::string_view MarkText() { return State().watch.fast ? "REPLAY x4" : "REPLAY"
 // and a half times the font size tall, more than any face draws.
 MarkBox ReplayMarkBox() {
   constexpr int kMargin = 4;
-  const int width = KitTextWidth(MarkText(), 0);
+  const int width = KitTextWidth(MarkText());
   const int height = TheConfig().fontSize * 3 / 2;
   return {800 - kMargin - width, 600 - kMargin - height, width, height};
 }

@@ -27,6 +27,22 @@ std::string_view FaceBytes(const Config& config) {
   return {face.data(), static_cast<std::size_t>(std::find(face.begin(), face.end(), '\0') - face.begin())};
 }
 
+// The file's layout, in the order of the header's table.
+template <class Walk, class Record>
+constexpr void ConfigFields(Walk& walk, Record& config) {
+  walk.Field(config.showModePrompt);
+  walk.Field(config.windowed);
+  walk.Field(config.unused);
+  walk.Field(config.seVolume);
+  walk.Field(config.bgmVolume);
+  walk.Field(config.vcLevel);
+  walk.Field(config.esdLevel);
+  walk.Field(config.fontFace);
+  walk.Field(config.fontSize);
+  walk.Field(config.fontType);
+}
+static_assert(LaidOutBytes<Config>([](auto& walk, auto& config) { ConfigFields(walk, config); }) == kConfigBytes);
+
 }  // namespace
 
 Config& TheConfig() {
@@ -36,33 +52,15 @@ Config& TheConfig() {
 
 ConfigBytes ConfigToBytes(const Config& config) {
   ConfigBytes bytes{};
-  ByteWriter w(bytes);
-  w.Byte(config.showModePrompt);
-  w.Byte(config.windowed);
-  w.Bytes(config.unused);
-  w.Int32(config.seVolume);
-  w.Int32(config.bgmVolume);
-  w.Int32(config.vcLevel);
-  w.Int32(config.esdLevel);
-  w.Bytes(config.fontFace);
-  w.Int32(config.fontSize);
-  w.Int32(config.fontType);
+  ByteWriter writer(bytes);
+  ConfigFields(writer, config);
   return bytes;
 }
 
 Config ConfigFromBytes(const ConfigBytes& bytes) {
   Config config;
-  ByteReader r(bytes);
-  config.showModePrompt = r.Byte();
-  config.windowed = r.Byte();
-  r.Bytes(config.unused);
-  config.seVolume = r.Int32();
-  config.bgmVolume = r.Int32();
-  config.vcLevel = r.Int32();
-  config.esdLevel = r.Int32();
-  r.Bytes(config.fontFace);
-  config.fontSize = r.Int32();
-  config.fontType = r.Int32();
+  ByteReader reader(bytes);
+  ConfigFields(reader, config);
   return config;
 }
 
@@ -77,7 +75,7 @@ void ApplyConfig() {
   Config& config = TheConfig();
   SetSoundEffectVolume(config.seVolume);
   SetMusicVolume(config.bgmVolume);
-  KitSetFontFace(Cp932ToUtf8(FaceBytes(config)), -1);
+  KitSetFontFace(Cp932ToUtf8(FaceBytes(config)));
   KitSetFontSize(config.fontSize);
   KitSetFontType(config.fontType);
   KitSetFontThickness(6);

@@ -506,7 +506,6 @@ TEST_F(ModeKeysTest, AfterASwitchTheDrawSettingsInForceAreSetAgain) {
   ASSERT_NE(change, log.end());
   ASSERT_GE(log.end() - change, 4);
   EXPECT_EQ(change[1].op, fake::Op::SetDrawTarget);
-  EXPECT_EQ(change[1].value, -2);
   EXPECT_EQ(change[2].op, fake::Op::SetFontSize);
   EXPECT_EQ(change[2].value, kStoredFontSize) << "the settings' size, not the start-up 16";
   EXPECT_EQ(change[3].op, fake::Op::ShowCursor);

@@ -53,10 +53,11 @@ class LanguageTest : public ::testing::Test {
  protected:
   void SetUp() override {
     std::vector<Catalogue> list;
-    for (const auto& [code, name, shop] : {std::tuple{"en", "English", "Points held: %d"},
-                                           std::tuple{"ja", "日本語", "所持ポイント：%d"},
-                                           std::tuple{"fr", "Français", "Points : %d pts"}}) {
-      list.push_back(Parsed(MoFile({{"language-name", name}, {"Points held: %d", shop}, {"Total", code}})));
+    for (const auto& [code, name, shop, title] : {std::tuple{"en", "English", "Points held: %d", "GAME_v%s"},
+                                                  std::tuple{"ja", "日本語", "所持ポイント：%d", "ゲーム v%s"},
+                                                  std::tuple{"fr", "Français", "Points : %d pts", "v%s du JEU"}}) {
+      list.push_back(Parsed(
+          MoFile({{"language-name", name}, {"Points held: %d", shop}, {"GAME_v%s", title}, {"Total", code}})));
       list.back().code = code;
       list.back().name = name;
     }
@@ -134,6 +135,14 @@ TEST_F(LanguageTest, NumbersTakeThePlaceOfTheirMark) {
   EXPECT_EQ(TrNumber("Total", 5).View(), "fr") << "a text without a mark is left whole";
 }
 
+TEST_F(LanguageTest, WordsTakeThePlaceOfTheirMark) {
+  EXPECT_EQ(TrText("GAME_v%s", "1.00").View(), "ゲーム v1.00");
+  UseLanguage("fr");
+  EXPECT_EQ(TrText("GAME_v%s", "1.00").View(), "v1.00 du JEU");
+  EXPECT_EQ(TrText("Points held: %d", "1.00").View(), "Points : %d pts") << "only a %s takes the words";
+  EXPECT_EQ(TrText("not in any catalogue %s", "1.00").View(), "not in any catalogue 1.00");
+}
+
 TEST_F(LanguageTest, TheChoiceThenTheCommandLineThenTheLocaleDecide) {
   struct Case {
     const char* saved;
@@ -209,12 +218,13 @@ TEST(BuiltCataloguesTest, EveryCatalogueTranslatesExactlyTheTextsTheCodeNames) {
     for (const auto& [id, text] : c.texts) {
       translated.insert(id);
       EXPECT_FALSE(text.empty()) << id;
-      auto marks = [](const std::string& s) {
+      // TrNumber fills a "%d", TrText a "%s": a translation keeps the marks of its msgid.
+      auto marks = [](const std::string& s, const char* mark) {
         std::size_t n = 0;
-        for (std::size_t at = s.find("%d"); at != std::string::npos; at = s.find("%d", at + 2)) ++n;
+        for (std::size_t at = s.find(mark); at != std::string::npos; at = s.find(mark, at + 2)) ++n;
         return n;
       };
-      EXPECT_EQ(marks(text), marks(id)) << id << " -> " << text;
+      for (const char* mark : {"%d", "%s"}) EXPECT_EQ(marks(text, mark), marks(id, mark)) << id << " -> " << text;
     }
     EXPECT_EQ(translated, ids);
   }

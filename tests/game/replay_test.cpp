@@ -699,7 +699,7 @@ TEST_F(ReplayGameTest, TheReplayMarkOverlapsNoPartOfTheHud) {
       EXPECT_GE(mark.y, 0);
       EXPECT_LE(mark.x + mark.width, 800);
       EXPECT_LE(mark.y + mark.height, 600);
-      EXPECT_EQ(mark.width, KitTextWidth(fast ? "REPLAY x4" : "REPLAY", 0));
+      EXPECT_EQ(mark.width, KitTextWidth(fast ? "REPLAY x4" : "REPLAY"));
       int parts = 0;
       for (SceneId id : {SceneId::ZelvoraInfo, SceneId::ZelvoraInfoChain, SceneId::ZelvoraInfoHeadshot}) {
         const Scene& scene = SceneOf(id);
@@ -842,7 +842,7 @@ TEST_F(ReplayGameTest, TheReplayMessagesFitTheBoxInEveryLanguage) {
     ShowLanguage(code);
     for (const char* msgid :
          {"This file is not a replay this game can play.", "This replay went another way than it was played."}) {
-      EXPECT_LE(KitTextWidth(Tr(msgid), 0), 500 - 2 * 16) << code << ": " << Tr(msgid);
+      EXPECT_LE(KitTextWidth(Tr(msgid)), 500 - 2 * 16) << code << ": " << Tr(msgid);
       EXPECT_NE(Tr(msgid).size(), 0u) << code;
     }
   }

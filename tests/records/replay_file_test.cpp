@@ -74,6 +74,68 @@ TEST(ReplayFileTest, AWrittenFileReadsBackWhole) {
   EXPECT_LT(ReadBytes("r.zrp").size(), stream.size()) << "the stream is compressed";
 }
 
+void ExpectHeader(const ReplayHeader& read, const ReplayHeader& expected) {
+  EXPECT_EQ(read.mode, expected.mode);
+  EXPECT_EQ(read.score, expected.score);
+  EXPECT_EQ(read.bestChain, expected.bestChain);
+  EXPECT_EQ(read.date, expected.date);
+  EXPECT_EQ(read.frames, expected.frames);
+  EXPECT_EQ(read.gameVersion, expected.gameVersion);
+  EXPECT_EQ(read.language, expected.language);
+}
+
+// The header byte for byte, as the table beside the reader lays it out. The
+// writer and the reader walk one layout, so a round trip alone would not show
+// a field moved or widened: these bytes are written out by hand. Every field
+// holds bytes no other field holds.
+TEST(ReplayFileTest, TheHeaderLiesWhereTheLayoutSaysInBothFormats) {
+  const ReplayHeader header{GameMode::Hard, 0x14131211, -2, 0x2827262524232221, 0x3039, 0x00A1B2C3, "en"};
+  const Bytes stream = StreamOf(7);
+  const Bytes file = EncodeReplay(header, stream);
+  ASSERT_GT(file.size(), 47u + 4u);
+  const std::uint32_t packed = static_cast<std::uint32_t>(file.size() - 47 - 4);
+  const Bytes written = {
+      'Z',  'R',  'P',  'L',                           // magic
+      0x02, 0x00,                                      // format 2
+      0xC3, 0xB2, 0xA1, 0x00,                          // game version
+      0x01,                                            // HARD
+      0x11, 0x12, 0x13, 0x14,                          // score
+      0xFE, 0xFF, 0xFF, 0xFF,                          // best chain
+      0x21, 0x22, 0x23, 0x24, 0x25, 0x26, 0x27, 0x28,  // date
+      0x39, 0x30, 0x00, 0x00,                          // frames
+      0x06, 0x00, 0x00, 0x00,                          // stream length
+      static_cast<std::uint8_t>(packed), static_cast<std::uint8_t>(packed >> 8), 0x00, 0x00,
+      'e',  'n',  0,    0,    0,    0,    0,    0,     // language
+  };
+  EXPECT_EQ(Bytes(file.begin(), file.begin() + 47), written);
+
+  // Format 1: the same without the language, which reads as Japanese.
+  Bytes version1 = file;
+  version1.erase(version1.begin() + 39, version1.begin() + 47);
+  version1[4] = 0x01;
+  PutCrc(version1);
+  ReplayHeader japanese = header;
+  japanese.language = "ja";
+
+  TempWorkingFolder folder;
+  const struct {
+    const char* what;
+    const Bytes& bytes;
+    const ReplayHeader& expected;
+  } cases[] = {{"format 2", file, header}, {"format 1", version1, japanese}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Replay decoded;
+    ASSERT_TRUE(DecodeReplay(c.bytes, decoded));
+    ExpectHeader(decoded.header, c.expected);
+    EXPECT_EQ(decoded.stream, stream);
+    WriteBytes("r.zrp", c.bytes);
+    ReplayHeader read;
+    ASSERT_TRUE(ReadReplayHeader("r.zrp", read));
+    ExpectHeader(read, c.expected);
+  }
+}
+
 struct BadFile {
   const char* what;
   std::function<void(Bytes&)> spoil;  // null: a folder stands at the path

@@ -114,7 +114,7 @@ TEST_F(ConfigScreenTest, TheLanguageMarkMeetsNoText) {
       for (const DrawnText& t : SettledTexts()) {
         if (t.text.empty()) continue;  // the vc and esd rows are never seen
         ++texts;
-        const bool apart = right <= t.x || t.x + KitTextWidth(t.text, 0) <= left || bottom <= t.y || t.y + height <= top;
+        const bool apart = right <= t.x || t.x + KitTextWidth(t.text) <= left || bottom <= t.y || t.y + height <= top;
         EXPECT_TRUE(apart) << "the mark at " << left << "," << top << " meets \"" << t.text << "\" at " << t.x << ","
                            << t.y;
       }

@@ -167,13 +167,13 @@ void ExpectTextsApart(const char* screen) {
   for (std::size_t i = 0; i < texts.size(); ++i) {
     const DrawnText& a = texts[i];
     if (a.text.empty()) continue;  // the vc and esd rows are never seen
-    const int width = KitTextWidth(a.text, 0);
+    const int width = KitTextWidth(a.text);
     EXPECT_GE(a.x, 0) << a.text;
     EXPECT_LE(a.x + width, 800) << a.text;
     for (std::size_t j = i + 1; j < texts.size(); ++j) {
       const DrawnText& b = texts[j];
       if (b.text.empty()) continue;
-      const bool apart = a.x + width <= b.x || b.x + KitTextWidth(b.text, 0) <= a.x || a.y + 16 <= b.y || b.y + 16 <= a.y;
+      const bool apart = a.x + width <= b.x || b.x + KitTextWidth(b.text) <= a.x || a.y + 16 <= b.y || b.y + 16 <= a.y;
       EXPECT_TRUE(apart) << "\"" << a.text << "\" meets \"" << b.text << "\"";
     }
   }

@@ -12,6 +12,9 @@ only these characters:
   - every character of the translations in the gettext catalogues (--po)
     of the texts the code names in its literals: the game draws most of its
     words from them (the rule pages' words are pixels, like other pictures').
+    The English catalogue is made by the build, each msgid its own
+    translation; po/en.po holds only the entries that differ, and the
+    literals give the rest.
 Every other text the game draws is written in src/; the pictures drawn by
 tools/assetgen carry their words as pixels, and the one code page 932 string,
 the face name in config.txt, names a font and is never drawn.

@@ -32,11 +32,12 @@ constexpr int kMaxPictureSide = 4096;
 // holding at least that many bytes. Never blocks, like the real kit.
 template <std::size_t N>
 bool ReadStart(const std::string& path, unsigned char (&bytes)[N]) {
-  OpenedFile file = OpenRegularFile(path.c_str(), kMaxAssetFileBytes);
-  if (file.state != FileState::Opened) return false;
-  bool read = ::read(file.fd, bytes, N) == static_cast<ssize_t>(N);
-  ::close(file.fd);
-  return read;
+  std::vector<std::uint8_t> start;
+  if (ReadRegularFile(path.c_str(), kMaxAssetFileBytes, start, N).state != FileState::Opened || start.size() != N) {
+    return false;
+  }
+  std::copy(start.begin(), start.end(), bytes);
+  return true;
 }
 
 // Reads width and height from a PNG's IHDR chunk; false when the file is no
@@ -151,14 +152,13 @@ int KitSetIcon(std::string_view picturePath) {
   Get().iconPath = std::string(picturePath);
   return 0;
 }
-int KitSetLogging(int) { return 0; }
-int KitSetScreenMode(int, int, int, int) { return 0; }
+int KitSetScreenMode(int, int) { return 0; }
 int KitChangeWindowMode(int windowed) {
   Get().windowed = windowed;
   fake::Record(Op::ChangeWindowMode, [&] { return Call{.value = windowed}; });
   return 0;
 }
-int KitAllowWindowResize(int, int) { return 0; }
+int KitAllowWindowResize(int) { return 0; }
 int KitPrefetchImage(std::string_view path) {
   Get().hints.push_back({false, std::string(path), Get().started});
   return 0;
@@ -200,9 +200,8 @@ int KitPumpMessages() {
   kit.droppedSincePump.clear();
   return kit.closed;
 }
-int KitSetDrawTarget(int code) {
-  Get().drawTarget = code;
-  fake::Record(Op::SetDrawTarget, [&] { return Call{.value = code}; });
+int KitSetDrawTarget() {
+  fake::Record(Op::SetDrawTarget, [] { return Call{}; });
   return 0;
 }
 int KitClearScreen() {
@@ -284,14 +283,14 @@ int KitShowCursor(int show) {
   return 0;
 }
 
-int KitLoadImage(std::string_view path, int) {
+int KitLoadImage(std::string_view path) {
   int width = 0, height = 0;
   if (!fake::FindImage(path, width, height)) return -1;
   Get().images.push_back({std::string(path), width, height, -1});
   return static_cast<int>(Get().images.size()) - 1;
 }
 int KitLoadImageCells(std::string_view path, int count, int columns, int rows, int cellWidth, int cellHeight,
-                      int* handles, int) {
+                      int* handles) {
   for (int i = 0; i < count; ++i) handles[i] = -1;
   int width = 0, height = 0;
   if (count <= 0 || count > columns * rows || !fake::FindImage(path, width, height)) return -1;
@@ -340,7 +339,7 @@ KitColour KitColor(int red, int green, int blue) {
   return (static_cast<KitColour>(red & 0xFF) << 16) | (static_cast<KitColour>(green & 0xFF) << 8) |
          static_cast<KitColour>(blue & 0xFF);
 }
-int KitSetFontFace(std::string_view name, int) {
+int KitSetFontFace(std::string_view name) {
   Get().fontFace = std::string(name);
   fake::Record(Op::SetFontFace, [&] { return Call{.text = std::string(name)}; });
   return 0;
@@ -360,7 +359,7 @@ int KitSetFontThickness(int thickness) {
   fake::Record(Op::SetFontThickness, [&] { return Call{.value = thickness}; });
   return 0;
 }
-int KitTextWidth(std::string_view text, int) { return Get().WidthOf(text); }
+int KitTextWidth(std::string_view text) { return Get().WidthOf(text); }
 int KitDrawText(int x, int y, std::string_view text, KitColour colour, KitColour edgeColour) {
   fake::Record(Op::DrawText, [&] {
     return Call{.x = x, .y = y, .colour = colour, .edgeColour = edgeColour, .text = std::string(text)};
@@ -368,7 +367,7 @@ int KitDrawText(int x, int y, std::string_view text, KitColour colour, KitColour
   return 0;
 }
 
-int KitLoadSound(std::string_view path, int, int) {
+int KitLoadSound(std::string_view path) {
   std::string p(path);
   if (!Get().soundFiles.count(p) && !fake::FileExists(p)) return -1;
   Get().sounds.push_back({p});

@@ -129,7 +129,6 @@ struct Kit {
   std::string fontFace;
   std::string windowTitle;
   std::string iconPath;
-  int drawTarget = 0;
   int blendMode = 0, blendParam = 0;
   int brightRed = 255, brightGreen = 255, brightBlue = 255;
   std::vector<Image> images;  // index == handle

@@ -181,7 +181,7 @@ int KitPrefetchImage(std::string_view path) try {
 
 // Out of memory, a loader fails like one given an unreadable file: room in
 // the tables is made before the texture exists, so nothing leaks.
-int KitLoadImage(std::string_view path, int) try {
+int KitLoadImage(std::string_view path) try {
   kitsdl::textures.reserve(kitsdl::textures.size() + 1);
   kitsdl::handles.reserve(kitsdl::handles.size() + 1);
   int width = 0, height = 0;
@@ -199,7 +199,7 @@ int KitLoadImage(std::string_view path, int) try {
 }
 
 int KitLoadImageCells(std::string_view path, int count, int columns, int rows, int cellWidth, int cellHeight,
-                      int* handles, int) try {
+                      int* handles) try {
   for (int i = 0; i < count; ++i) handles[i] = -1;
   if (count <= 0 || columns <= 0 || rows <= 0 || cellWidth <= 0 || cellHeight <= 0 || count > columns * rows) {
     return -1;

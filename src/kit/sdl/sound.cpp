@@ -231,7 +231,7 @@ int KitPrefetchSound(std::string_view path) try {
 
 // A sound hinted with KitPrefetchSound comes decoded from the workers; any
 // other is decoded here. Out of memory, the sound fails like a missing one.
-int KitLoadSound(std::string_view path, int, int) try {
+int KitLoadSound(std::string_view path) try {
   if (!kitsdl::audioOpen) return -1;
   kitsdl::sounds.reserve(kitsdl::sounds.size() + 1);
   std::string file(path);

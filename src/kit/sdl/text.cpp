@@ -243,7 +243,7 @@ KitColour KitColor(int red, int green, int blue) {
          static_cast<KitColour>(blue & 0xFF);
 }
 
-int KitSetFontFace(std::string_view utf8Name, int) {
+int KitSetFontFace(std::string_view utf8Name) {
   if (request.face != utf8Name) {
     request.face.assign(utf8Name);
     kitsdl::ChangeFont();
@@ -276,7 +276,7 @@ int KitSetFontThickness(int thickness) {
   return 0;
 }
 
-int KitTextWidth(std::string_view text, int) {
+int KitTextWidth(std::string_view text) {
   TTF_Font* font = kitsdl::CurrentFont();
   if (font == nullptr) return -1;
   if (text.empty()) return 0;

@@ -14,8 +14,6 @@
 namespace kitsdl {
 namespace {
 
-constexpr int kBackBuffer = -2;
-
 void SetWindowIcon(KitState& s) {
   if (s.iconPath.empty()) return;
   RgbaPicture picture;
@@ -102,9 +100,7 @@ int KitSetIcon(std::string_view picturePath) {
   return picturePath.empty() ? -1 : 0;
 }
 
-int KitSetLogging(int) { return 0; }
-
-int KitSetScreenMode(int width, int height, int, int) {
+int KitSetScreenMode(int width, int height) {
   if (width <= 0 || height <= 0) return -1;
   kitsdl::KitState& s = State();
   s.logicalWidth = width;
@@ -120,7 +116,7 @@ int KitChangeWindowMode(int windowed) {
   return SDL_SetWindowFullscreen(s.window, s.windowed ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP) == 0 ? 0 : -1;
 }
 
-int KitAllowWindowResize(int allow, int) {
+int KitAllowWindowResize(int allow) {
   kitsdl::KitState& s = State();
   s.resizable = allow != 0;
   if (s.window != nullptr) SDL_SetWindowResizable(s.window, s.resizable ? SDL_TRUE : SDL_FALSE);
@@ -240,9 +236,8 @@ int KitShutdown() {
   return 0;
 }
 
-int KitSetDrawTarget(int code) {
+int KitSetDrawTarget() {
   kitsdl::KitState& s = State();
-  if (code != kitsdl::kBackBuffer) return -1;
   if (s.renderer == nullptr) return 0;
   return SDL_SetRenderTarget(s.renderer, nullptr) == 0 ? 0 : -1;
 }

@@ -46,10 +46,10 @@ bool WriteSheet(const std::string& path) {
 TEST_F(DecodeLaterTest, PicturesKeepTheirSizesAndDrawTheirPixelsWhenFirstDrawn) {
   ASSERT_TRUE(kittest::WriteSolidPng(dir.Path("p.png"), 20, 10, 0x336699FF));
   ASSERT_TRUE(WriteSheet(dir.Path("sheet.png")));
-  int picture = KitLoadImage(dir.Path("p.png"), 0);
+  int picture = KitLoadImage(dir.Path("p.png"));
   int cells[2] = {-1, -1};
   ASSERT_GE(picture, 0);
-  ASSERT_EQ(KitLoadImageCells(dir.Path("sheet.png"), 2, 2, 1, 4, 4, cells, 0), 0);
+  ASSERT_EQ(KitLoadImageCells(dir.Path("sheet.png"), 2, 2, 1, 4, 4, cells), 0);
   EXPECT_EQ(PicturesWaiting(), 2) << "nothing was decoded yet";
   int width = 0, height = 0;
   ASSERT_EQ(KitImageSize(picture, width, height), 0);
@@ -76,14 +76,14 @@ TEST_F(DecodeLaterTest, WhatAHeaderRefusesFailsAtOnce) {
     int (*load)(const std::string& folder);
   };
   const Case cases[] = {
-      {"a missing picture", [](const std::string& d) { return KitLoadImage(d + "/missing.png", 0); }},
-      {"a file that is no PNG", [](const std::string& d) { return KitLoadImage(d + "/text.png", 0); }},
+      {"a missing picture", [](const std::string& d) { return KitLoadImage(d + "/missing.png"); }},
+      {"a file that is no PNG", [](const std::string& d) { return KitLoadImage(d + "/text.png"); }},
       {"cells larger than the sheet",
        [](const std::string& d) {
          int cells[2];
-         return KitLoadImageCells(d + "/sheet.png", 2, 2, 1, 8, 8, cells, 0);
+         return KitLoadImageCells(d + "/sheet.png", 2, 2, 1, 8, 8, cells);
        }},
-      {"a missing sound", [](const std::string& d) { return KitLoadSound(d + "/missing.wav", 3, -1); }},
+      {"a missing sound", [](const std::string& d) { return KitLoadSound(d + "/missing.wav"); }},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(c.load(dir.Path("")), -1) << c.what;
@@ -95,7 +95,7 @@ TEST_F(DecodeLaterTest, WhatAHeaderRefusesFailsAtOnce) {
 TEST_F(DecodeLaterTest, ASoundKeepsItsVolumeAndIsDecodedWhenItFirstPlays) {
   ASSERT_TRUE(kitsdl::testing::AudioOpen());
   ASSERT_TRUE(kittest::WriteWav(dir.Path("se.wav"), 0.2));
-  int sound = KitLoadSound(dir.Path("se.wav"), 3, -1);
+  int sound = KitLoadSound(dir.Path("se.wav"));
   ASSERT_GE(sound, 0);
   EXPECT_EQ(SoundsWaiting(), 1);
   EXPECT_EQ(KitIsSoundPlaying(sound), 0);
@@ -113,10 +113,10 @@ TEST_F(DecodeLaterTest, FlipsDecodeWhatStillWaitsInTheirSpareTime) {
   ASSERT_TRUE(kitsdl::testing::AudioOpen());
   for (int i = 0; i < 3; ++i) {
     ASSERT_TRUE(kittest::WriteSolidPng(dir.Path("p" + std::to_string(i) + ".png"), 8, 8, 0x102030FF));
-    ASSERT_GE(KitLoadImage(dir.Path("p" + std::to_string(i) + ".png"), 0), 0);
+    ASSERT_GE(KitLoadImage(dir.Path("p" + std::to_string(i) + ".png")), 0);
   }
   ASSERT_TRUE(kittest::WriteWav(dir.Path("se.wav"), 0.1));
-  int sound = KitLoadSound(dir.Path("se.wav"), 3, -1);
+  int sound = KitLoadSound(dir.Path("se.wav"));
   ASSERT_GE(sound, 0);
   // At least one file a flip, however long it takes; small ones all fit.
   for (int flips = 0; flips < 4 && PicturesWaiting() + SoundsWaiting() > 0; ++flips) {
@@ -132,8 +132,8 @@ TEST_F(DecodeLaterTest, FlipsDecodeWhatStillWaitsInTheirSpareTime) {
 TEST_F(DecodeLaterTest, DeletingEverythingLeavesNothingWaiting) {
   ASSERT_TRUE(kittest::WriteSolidPng(dir.Path("p.png"), 8, 8, 0x102030FF));
   ASSERT_TRUE(kittest::WriteWav(dir.Path("se.wav"), 0.1));
-  ASSERT_GE(KitLoadImage(dir.Path("p.png"), 0), 0);
-  ASSERT_GE(KitLoadSound(dir.Path("se.wav"), 3, -1), 0);
+  ASSERT_GE(KitLoadImage(dir.Path("p.png")), 0);
+  ASSERT_GE(KitLoadSound(dir.Path("se.wav")), 0);
   KitDeleteAllImages();
   KitDeleteAllSounds();
   EXPECT_EQ(PicturesWaiting(), 0);

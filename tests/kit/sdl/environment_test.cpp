@@ -69,8 +69,8 @@ TEST_F(KitSetUpTest, StartAndShutdownLeaveTheEnvironmentAsTheyFoundIt) {
     ASSERT_EQ(KitPrefetchSound(dir.Path("s.wav")), 0);
     ASSERT_EQ(KitStart(), 0) << KitStartError();
     EXPECT_EQ(Environment(), before) << "after KitStart";
-    EXPECT_GE(KitLoadImage(dir.Path("p.png"), 0), 0);
-    EXPECT_GE(KitLoadSound(dir.Path("s.wav"), 1, 0), 0);
+    EXPECT_GE(KitLoadImage(dir.Path("p.png")), 0);
+    EXPECT_GE(KitLoadSound(dir.Path("s.wav")), 0);
     KitShutdown();
     EXPECT_EQ(Environment(), before) << "after KitShutdown";
   }

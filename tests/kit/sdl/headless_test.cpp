@@ -33,28 +33,28 @@ class HeadlessTest : public ::testing::Test {
 
 TEST_F(HeadlessTest, PicturesKeepTheirSizesAndDrawNothing) {
   ASSERT_TRUE(kittest::WriteSolidPng(dir.Path("p.png"), 20, 10, 0x336699FF));
-  int handle = KitLoadImage(dir.Path("p.png"), 0);
+  int handle = KitLoadImage(dir.Path("p.png"));
   ASSERT_GE(handle, 0);
   int width = 0, height = 0;
   ASSERT_EQ(KitImageSize(handle, width, height), 0);
   EXPECT_EQ(width, 20);
   EXPECT_EQ(height, 10);
   int cells[2] = {-1, -1};
-  ASSERT_EQ(KitLoadImageCells(dir.Path("p.png"), 2, 2, 1, 10, 10, cells, 0), 0);
+  ASSERT_EQ(KitLoadImageCells(dir.Path("p.png"), 2, 2, 1, 10, 10, cells), 0);
   ASSERT_EQ(KitImageSize(cells[1], width, height), 0);
   EXPECT_EQ(width, 10);
-  EXPECT_EQ(KitLoadImageCells(dir.Path("p.png"), 2, 2, 1, 11, 10, cells, 0), -1) << "cells past the picture";
+  EXPECT_EQ(KitLoadImageCells(dir.Path("p.png"), 2, 2, 1, 11, 10, cells), -1) << "cells past the picture";
   ASSERT_TRUE(kittest::WriteBytes(dir.Path("text.png"), "this is not a picture"));
-  EXPECT_EQ(KitLoadImage(dir.Path("text.png"), 0), -1);
-  EXPECT_EQ(KitLoadImage(dir.Path("missing.png"), 0), -1);
+  EXPECT_EQ(KitLoadImage(dir.Path("text.png")), -1);
+  EXPECT_EQ(KitLoadImage(dir.Path("missing.png")), -1);
   KitDrawImage(0, 0, handle, 1);
   KitFlip();
 }
 
 TEST_F(HeadlessTest, TextIsMeasuredAndWaitsAndInputAreNothing) {
   KitSetFontSize(16);
-  int narrow = KitTextWidth("i", 0);
-  int wide = KitTextWidth("WWWWWWWW", 0);
+  int narrow = KitTextWidth("i");
+  int wide = KitTextWidth("WWWWWWWW");
   EXPECT_GT(narrow, 0);
   EXPECT_GT(wide, narrow * 4);
   kitsdl::testing::UseMadeUpClock(5000);
@@ -66,7 +66,7 @@ TEST_F(HeadlessTest, TextIsMeasuredAndWaitsAndInputAreNothing) {
   EXPECT_EQ(KitMouseButtons(), 0);
   int x = 0, y = 0;
   EXPECT_EQ(KitMousePosition(x, y), -1);
-  EXPECT_EQ(KitLoadSound(dir.Path("missing.wav"), 1, 0), -1);
+  EXPECT_EQ(KitLoadSound(dir.Path("missing.wav")), -1);
 }
 
 }  // namespace

@@ -50,7 +50,7 @@ bool WriteSheet(const std::string& path) {
 
 TEST_F(ImageTest, LoadedPictureHasItsSizeAndPixels) {
   ASSERT_TRUE(kittest::WriteSolidPng(dir.Path("p.png"), 20, 10, 0x336699FF));
-  int handle = KitLoadImage(dir.Path("p.png"), 0);
+  int handle = KitLoadImage(dir.Path("p.png"));
   ASSERT_GE(handle, 0);
   int width = 0, height = 0;
   ASSERT_EQ(KitImageSize(handle, width, height), 0);
@@ -65,7 +65,7 @@ TEST_F(ImageTest, LoadedPictureHasItsSizeAndPixels) {
 TEST_F(ImageTest, CellsAreCutRowByRowLeftToRight) {
   ASSERT_TRUE(WriteSheet(dir.Path("sheet.png")));
   int handles[6];
-  ASSERT_EQ(KitLoadImageCells(dir.Path("sheet.png"), 6, 3, 2, 4, 4, handles, 0), 0);
+  ASSERT_EQ(KitLoadImageCells(dir.Path("sheet.png"), 6, 3, 2, 4, 4, handles), 0);
   for (int i = 0; i < 6; ++i) {
     int width = 0, height = 0;
     ASSERT_EQ(KitImageSize(handles[i], width, height), 0);
@@ -95,7 +95,7 @@ TEST_F(ImageTest, CellsThatDoNotFitFailEveryHandle) {
   };
   for (const CellCase& c : kCases) {
     int handles[7] = {5, 5, 5, 5, 5, 5, 5};
-    EXPECT_EQ(KitLoadImageCells(dir.Path(c.file), c.count, c.columns, c.rows, c.size, c.size, handles, 0), -1)
+    EXPECT_EQ(KitLoadImageCells(dir.Path(c.file), c.count, c.columns, c.rows, c.size, c.size, handles), -1)
         << c.what;
     for (int i = 0; i < c.count; ++i) EXPECT_EQ(handles[i], -1) << c.what << " handle " << i;
   }
@@ -103,8 +103,8 @@ TEST_F(ImageTest, CellsThatDoNotFitFailEveryHandle) {
 
 TEST_F(ImageTest, FilesThatAreNoPngGiveNoHandle) {
   ASSERT_TRUE(kittest::WriteBytes(dir.Path("text.png"), "not a picture"));
-  EXPECT_EQ(KitLoadImage(dir.Path("text.png"), 0), -1);
-  EXPECT_EQ(KitLoadImage(dir.Path("missing.png"), 0), -1);
+  EXPECT_EQ(KitLoadImage(dir.Path("text.png")), -1);
+  EXPECT_EQ(KitLoadImage(dir.Path("missing.png")), -1);
   EXPECT_EQ(KitShowImageFile(0, 0, dir.Path("missing.png"), 0), -1);
   int width = 0, height = 0;
   EXPECT_EQ(KitImageSize(-1, width, height), -1);
@@ -113,7 +113,7 @@ TEST_F(ImageTest, FilesThatAreNoPngGiveNoHandle) {
 
 TEST_F(ImageTest, TransparentDrawsHonourAlpha) {
   ASSERT_TRUE(kittest::WriteSolidPng(dir.Path("half.png"), 4, 4, 0xFF000080));
-  int half = KitLoadImage(dir.Path("half.png"), 0);
+  int half = KitLoadImage(dir.Path("half.png"));
   ASSERT_GE(half, 0);
   WhiteBackground();
   KitDrawImage(0, 0, half, 1);
@@ -125,8 +125,8 @@ TEST_F(ImageTest, TransparentDrawsHonourAlpha) {
 TEST_F(ImageTest, BlendAndBrightnessApplyToTheDrawsThatFollow) {
   ASSERT_TRUE(kittest::WriteSolidPng(dir.Path("red.png"), 4, 4, 0xFF0000FF));
   ASSERT_TRUE(kittest::WriteSolidPng(dir.Path("grey.png"), 4, 4, 0xC8C8C8FF));
-  int red = KitLoadImage(dir.Path("red.png"), 0);
-  int grey = KitLoadImage(dir.Path("grey.png"), 0);
+  int red = KitLoadImage(dir.Path("red.png"));
+  int grey = KitLoadImage(dir.Path("grey.png"));
   WhiteBackground();
   KitSetBlend(1, 128);
   KitDrawImage(0, 0, red, 1);
@@ -152,10 +152,10 @@ TEST_F(ImageTest, ClearIsLeftOutOnlyUnderAPictureThatHidesEveryPixel) {
   ASSERT_TRUE(kittest::WritePng(dir.Path("holed.png"), 800, 600, holed));
   ASSERT_TRUE(kittest::WritePng(dir.Path("narrow.png"), 799, 600, std::vector<std::uint32_t>(799 * 600, 0xFF0000FF)));
   ASSERT_TRUE(kittest::WriteSolidPng(dir.Path("white.png"), 800, 600, 0xFFFFFFFF));
-  int redImage = KitLoadImage(dir.Path("red.png"), 0);
-  int holedImage = KitLoadImage(dir.Path("holed.png"), 0);
-  int narrowImage = KitLoadImage(dir.Path("narrow.png"), 0);
-  int white = KitLoadImage(dir.Path("white.png"), 0);
+  int redImage = KitLoadImage(dir.Path("red.png"));
+  int holedImage = KitLoadImage(dir.Path("holed.png"));
+  int narrowImage = KitLoadImage(dir.Path("narrow.png"));
+  int white = KitLoadImage(dir.Path("white.png"));
   ASSERT_GE(narrowImage, 0);
   struct ClearCase {
     const char* what;
@@ -194,7 +194,7 @@ TEST_F(ImageTest, OpaquePicturesShowTheirOwnPixelsOverAnything) {
   std::vector<std::uint32_t> pixels(16 * 16);
   for (std::size_t i = 0; i < pixels.size(); ++i) pixels[i] = static_cast<std::uint32_t>(i * 2654435761u) | 0xFF;
   ASSERT_TRUE(kittest::WritePng(dir.Path("many.png"), 16, 16, pixels));
-  int many = KitLoadImage(dir.Path("many.png"), 0);
+  int many = KitLoadImage(dir.Path("many.png"));
   WhiteBackground();
   ASSERT_EQ(KitDrawImage(0, 0, many, 1), 0);
   ASSERT_EQ(KitDrawImage(20, 0, many, 1), 0);
@@ -212,7 +212,7 @@ TEST_F(ImageTest, OpaquePicturesShowTheirOwnPixelsOverAnything) {
 // a frame's draws holds only what was drawn.
 TEST_F(ImageTest, PicturesOutsideTheDrawingSpaceAreLeftOut) {
   ASSERT_TRUE(kittest::WriteSolidPng(dir.Path("p.png"), 10, 10, 0x00FF00FF));
-  int p = KitLoadImage(dir.Path("p.png"), 0);
+  int p = KitLoadImage(dir.Path("p.png"));
   ASSERT_EQ(KitFlip(), 0);
   constexpr int kMax = std::numeric_limits<int>::max(), kMin = std::numeric_limits<int>::min();
   for (auto [x, y] : {std::pair{800, 0}, {0, 600}, {-10, 0}, {0, -10}, {kMax, kMax}, {kMin, kMin}, {kMin, 0}}) {
@@ -235,14 +235,14 @@ TEST_F(ImageTest, PicturesOutsideTheDrawingSpaceAreLeftOut) {
 TEST_F(ImageTest, PicturesAreSmoothedOnlyInAScaledWindow) {
   ASSERT_TRUE(kittest::WriteSolidPng(dir.Path("red.png"), 8, 8, 0xFF0000FF));
   ASSERT_TRUE(kittest::WriteSolidPng(dir.Path("green.png"), 8, 8, 0x00FF00FF));
-  int red = KitLoadImage(dir.Path("red.png"), 0);
-  int green = KitLoadImage(dir.Path("green.png"), 0);
+  int red = KitLoadImage(dir.Path("red.png"));
+  int green = KitLoadImage(dir.Path("green.png"));
   ASSERT_EQ(KitDrawImage(0, 0, red, 1), 0);
   EXPECT_FALSE(kitsdl::testing::ImageSmoothed(red));
-  ASSERT_EQ(KitSetScreenMode(400, 300, 32, 60), 0);  // the window now shows it twice as large
+  ASSERT_EQ(KitSetScreenMode(400, 300), 0);  // the window now shows it twice as large
   ASSERT_EQ(KitDrawImage(0, 0, red, 1), 0);
   EXPECT_TRUE(kitsdl::testing::ImageSmoothed(red));
-  ASSERT_EQ(KitSetScreenMode(800, 600, 32, 60), 0);
+  ASSERT_EQ(KitSetScreenMode(800, 600), 0);
   ASSERT_EQ(KitFlip(), 0);
   ASSERT_EQ(KitDrawImage(0, 0, green, 1), 0);
   EXPECT_EQ(PixelAt(0, 0), 0x00FF00u);
@@ -255,23 +255,23 @@ TEST_F(ImageTest, PicturesAreSmoothedOnlyInAScaledWindow) {
 
 TEST_F(ImageTest, ShownFileLeavesNoHandle) {
   ASSERT_TRUE(kittest::WriteSolidPng(dir.Path("p.png"), 4, 4, 0x00FF00FF));
-  int first = KitLoadImage(dir.Path("p.png"), 0);
+  int first = KitLoadImage(dir.Path("p.png"));
   ASSERT_EQ(KitShowImageFile(0, 500, dir.Path("p.png"), 0), 0);
   EXPECT_EQ(PixelAt(0, 500), 0x00FF00u);
-  EXPECT_EQ(KitLoadImage(dir.Path("p.png"), 0), first + 1);
+  EXPECT_EQ(KitLoadImage(dir.Path("p.png")), first + 1);
 }
 
 TEST_F(ImageTest, DeletingAllImagesEndsEveryHandle) {
   ASSERT_TRUE(WriteSheet(dir.Path("sheet.png")));
   int handles[6];
-  ASSERT_EQ(KitLoadImageCells(dir.Path("sheet.png"), 6, 3, 2, 4, 4, handles, 0), 0);
+  ASSERT_EQ(KitLoadImageCells(dir.Path("sheet.png"), 6, 3, 2, 4, 4, handles), 0);
   ASSERT_EQ(KitDeleteAllImages(), 0);
   int width = 0, height = 0;
   for (int handle : handles) {
     EXPECT_EQ(KitImageSize(handle, width, height), -1);
     EXPECT_EQ(KitDrawImage(0, 0, handle, 1), -1);
   }
-  EXPECT_EQ(KitLoadImage(dir.Path("sheet.png"), 0), 0) << "handles count from zero again";
+  EXPECT_EQ(KitLoadImage(dir.Path("sheet.png")), 0) << "handles count from zero again";
 }
 
 }  // namespace

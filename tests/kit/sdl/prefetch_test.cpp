@@ -83,16 +83,16 @@ class PrefetchTest : public kittest::KitSetUpTest {
     Outcome out;
     std::string path = dir.Path(c.file);
     if (c.load == Load::Sound) {
-      out.result = KitLoadSound(path, 3, -1);
+      out.result = KitLoadSound(path);
       out.samples = kitsdl::testing::SoundSamples(out.result);
       return out;
     }
     if (c.load == Load::Image) {
-      out.result = KitLoadImage(path, 0);
+      out.result = KitLoadImage(path);
       out.handles = {out.result};
     } else {
       out.handles.assign(6, 5);
-      out.result = KitLoadImageCells(path, 6, 3, 2, 4, 4, out.handles.data(), 0);
+      out.result = KitLoadImageCells(path, 6, 3, 2, 4, 4, out.handles.data());
     }
     for (int handle : out.handles) {
       int width = -1, height = -1;
@@ -179,15 +179,15 @@ TEST_F(PrefetchTest, WithoutSoundDeviceHintedSoundsFailAsUnhintedOnes) {
   ASSERT_FALSE(kitsdl::testing::AudioOpen());
   for (const LoadCase& c : kLoads) {
     if (c.load == Load::Sound) {
-      EXPECT_EQ(KitLoadSound(dir.Path(c.file), 3, -1), -1) << c.file;
+      EXPECT_EQ(KitLoadSound(dir.Path(c.file)), -1) << c.file;
     }
   }
   for (const char* file : {"alpha.png", "opaque.png", "text.png", "missing.png", "bomb.png"}) {
-    KitLoadImage(dir.Path(file), 0);
+    KitLoadImage(dir.Path(file));
   }
   int handles[6];
-  KitLoadImageCells(dir.Path("sheet.png"), 6, 3, 2, 4, 4, handles, 0);
-  KitLoadImageCells(dir.Path("fifo.png"), 6, 3, 2, 4, 4, handles, 0);
+  KitLoadImageCells(dir.Path("sheet.png"), 6, 3, 2, 4, 4, handles);
+  KitLoadImageCells(dir.Path("fifo.png"), 6, 3, 2, 4, 4, handles);
   EXPECT_EQ(PrefetchWorkers(), 0);
 }
 

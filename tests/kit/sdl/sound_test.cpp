@@ -25,7 +25,7 @@ class SoundTest : public kittest::KitWindowTest {
   }
   int LoadWav(const std::string& name, double seconds) {
     EXPECT_TRUE(kittest::WriteWav(dir.Path(name), seconds));
-    return KitLoadSound(dir.Path(name), 3, -1);
+    return KitLoadSound(dir.Path(name));
   }
   kittest::TempDir dir;
 };
@@ -35,7 +35,7 @@ TEST_F(SoundTest, FilesThatAreNoSoundGiveNoHandle) {
   ASSERT_TRUE(kittest::WriteBytes(dir.Path("empty.mp3"), ""));
   ASSERT_TRUE(kittest::WriteBytes(dir.Path("fake.wav"), "RIFF\x10\0\0\0WAVEjunkjunkjunk"));
   for (const char* name : {"garbage.wav", "empty.mp3", "fake.wav", "missing.wav"}) {
-    EXPECT_EQ(KitLoadSound(dir.Path(name), 3, -1), -1) << name;
+    EXPECT_EQ(KitLoadSound(dir.Path(name)), -1) << name;
   }
 }
 
@@ -48,7 +48,7 @@ TEST_F(SoundTest, OnlyRegularFilesOfASaneSizeAreDecoded) {
   ASSERT_TRUE(kittest::WriteWav(dir.Path("padded.wav"), 0.1));
   ASSERT_TRUE(kittest::GrowSparse(dir.Path("padded.wav"), kMaxAssetFileBytes + 1));
   for (const char* name : {"fifo.wav", "zero.mp3", "folder.wav", "padded.wav"}) {
-    EXPECT_EQ(KitLoadSound(dir.Path(name), 3, -1), -1) << name;
+    EXPECT_EQ(KitLoadSound(dir.Path(name)), -1) << name;
   }
   EXPECT_GE(LoadWav("whole.wav", 0.1), 0) << "a usable file still loads";
 }
@@ -110,7 +110,7 @@ TEST_F(SoundTest, MoreSoundsThanChannelsDropTheOldest) {
 
 TEST_F(SoundTest, Mp3MusicLoadsAndLoops) {
   ASSERT_TRUE(kittest::WriteMp3(dir.Path("music.mp3"), 0.5));
-  int music = KitLoadSound(dir.Path("music.mp3"), 3, -1);
+  int music = KitLoadSound(dir.Path("music.mp3"));
   ASSERT_GE(music, 0);
   ASSERT_EQ(KitSetSoundVolume(64, music), 0);
   EXPECT_EQ(SoundMixVolume(music), 64);
@@ -147,11 +147,11 @@ TEST_F(SilentTest, SoundsFailAndTheRestWorks) {
   ASSERT_TRUE(kittest::WriteSolidPng(dir.Path("p.png"), 4, 4, 0xFFFFFFFF));
   ASSERT_EQ(KitStart(), 0) << KitStartError();
   EXPECT_FALSE(kitsdl::testing::AudioOpen());
-  EXPECT_EQ(KitLoadSound(dir.Path("se.wav"), 3, -1), -1);
+  EXPECT_EQ(KitLoadSound(dir.Path("se.wav")), -1);
   EXPECT_EQ(KitPlaySound(-1, kPlayOnce, 1), -1);
   EXPECT_EQ(KitDeleteAllSounds(), 0);
-  EXPECT_GE(KitLoadImage(dir.Path("p.png"), 0), 0);
-  EXPECT_GT(KitTextWidth("WINDOW_MODE", 0), 0);
+  EXPECT_GE(KitLoadImage(dir.Path("p.png")), 0);
+  EXPECT_GT(KitTextWidth("WINDOW_MODE"), 0);
   EXPECT_EQ(KitFlip(), 0);
 }
 

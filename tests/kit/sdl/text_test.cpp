@@ -23,7 +23,7 @@ class TextTest : public kittest::KitWindowTest {
  protected:
   void SetUp() override {
     kittest::KitWindowTest::SetUp();
-    KitSetFontFace("", -1);
+    KitSetFontFace("");
     KitSetFontSize(16);
     KitSetFontType(2);
     KitSetFontThickness(6);
@@ -41,18 +41,18 @@ class TextTest : public kittest::KitWindowTest {
 
 TEST_F(TextTest, DefaultFaceIsTheJapaneseCapableFamily) {
   EXPECT_EQ(CurrentFontFamily(), kitsdl::kDefaultFontFamily);
-  int width = KitTextWidth("ウィンドウ", 0);  // five full-width characters, one em each
+  int width = KitTextWidth("ウィンドウ");  // five full-width characters, one em each
   EXPECT_GE(width, 5 * 16 - 5);
   EXPECT_LE(width, 5 * 16 + 5);
 }
 
 TEST_F(TextTest, UnknownFaceGivesTheDefaultFace) {
   const std::string text = "FULLSCREEN_MODE 123";
-  int defaultWidth = KitTextWidth(text, 0);
+  int defaultWidth = KitTextWidth(text);
   for (const char* face : {"No Such Face Anywhere", "MS UI Gothic", ""}) {
-    KitSetFontFace(face, -1);
+    KitSetFontFace(face);
     EXPECT_EQ(CurrentFontFamily(), kitsdl::kDefaultFontFamily) << face;
-    EXPECT_EQ(KitTextWidth(text, 0), defaultWidth) << face;
+    EXPECT_EQ(KitTextWidth(text), defaultWidth) << face;
   }
 }
 
@@ -61,45 +61,45 @@ TEST_F(TextTest, InstalledFaceIsUsedByName) {
   if (!kitsdl::FindFontFile("DejaVu Sans", false, file) || file.family != "DejaVu Sans") {
     GTEST_SKIP() << "DejaVu Sans is not installed";
   }
-  KitSetFontFace("DejaVu Sans", -1);
+  KitSetFontFace("DejaVu Sans");
   EXPECT_EQ(CurrentFontFamily(), "DejaVu Sans");
-  EXPECT_GT(KitTextWidth("WINDOW_MODE", 0), 0);
+  EXPECT_GT(KitTextWidth("WINDOW_MODE"), 0);
 }
 
 TEST_F(TextTest, WidthGrowsWithTheTextAndTheSize) {
   const std::string text = "ZELVORA_v1.00 WINDOW_MODE";
   int previous = 0;
   for (std::size_t n = 1; n <= text.size(); ++n) {
-    int width = KitTextWidth(std::string_view(text).substr(0, n), 0);
+    int width = KitTextWidth(std::string_view(text).substr(0, n));
     EXPECT_GE(width, previous) << text.substr(0, n);
     previous = width;
   }
-  EXPECT_EQ(KitTextWidth(text, 0), previous) << "the same text measures the same";
-  EXPECT_EQ(KitTextWidth("", 0), 0);
+  EXPECT_EQ(KitTextWidth(text), previous) << "the same text measures the same";
+  EXPECT_EQ(KitTextWidth(""), 0);
 
   KitSetFontSize(32);
-  int doubled = KitTextWidth(text, 0);
+  int doubled = KitTextWidth(text);
   EXPECT_GT(doubled, previous * 17 / 10);
   EXPECT_LT(doubled, previous * 23 / 10);
   KitSetFontSize(0);
-  EXPECT_EQ(KitTextWidth(text, 0), previous) << "size 0 is size 16";
+  EXPECT_EQ(KitTextWidth(text), previous) << "size 0 is size 16";
 }
 
 // A damaged settings file may ask for any size; text stays measurable and bounded.
 TEST_F(TextTest, SizesPastTheLimitDrawAtTheLimit) {
   KitSetFontSize(kMaxFontSize);
-  int atLimit = KitTextWidth("NORMAL-MODE", 0);
+  int atLimit = KitTextWidth("NORMAL-MODE");
   ASSERT_GT(atLimit, 0);
   for (int size : {kMaxFontSize + 1, 100000, 1500000000}) {
     KitSetFontSize(size);
-    EXPECT_EQ(KitTextWidth("NORMAL-MODE", 0), atLimit) << size;
+    EXPECT_EQ(KitTextWidth("NORMAL-MODE"), atLimit) << size;
   }
 }
 
 TEST_F(TextTest, ThickFontsAreWider) {
-  int normal = KitTextWidth("WINDOW_MODE", 0);
+  int normal = KitTextWidth("WINDOW_MODE");
   KitSetFontThickness(9);
-  EXPECT_GT(KitTextWidth("WINDOW_MODE", 0), normal);
+  EXPECT_GT(KitTextWidth("WINDOW_MODE"), normal);
 }
 
 TEST_F(TextTest, DrawsInTheColourAtTheTopLeftCorner) {

@@ -95,7 +95,7 @@ TEST_F(KitWindowTest, SwitchesBetweenWindowAndFullScreenAtOnce) {
   EXPECT_EQ(KitChangeWindowMode(1), 0);
   EXPECT_FALSE(kitsdl::testing::FullScreen());
   // What the caller sets again after a switch keeps working.
-  EXPECT_EQ(KitSetDrawTarget(-2), 0);
+  EXPECT_EQ(KitSetDrawTarget(), 0);
   EXPECT_EQ(KitSetFontSize(16), 0);
   EXPECT_EQ(KitShowCursor(1), 0);
   EXPECT_EQ(KitClearScreen(), 0);
@@ -141,11 +141,6 @@ TEST_F(KitWindowTest, DroppedFilesWaitInOrderUntilTaken) {
   KitShutdown();
   ASSERT_EQ(KitStart(), 0) << KitStartError();
   EXPECT_EQ(KitTakeDroppedFile(), "") << "a new start holds no old drop";
-}
-
-TEST_F(KitWindowTest, DrawTargetIsTheBackBufferOnly) {
-  EXPECT_EQ(KitSetDrawTarget(-2), 0);
-  EXPECT_EQ(KitSetDrawTarget(0), -1);
 }
 
 TEST_F(KitWindowTest, ClearPaintsTheWholeBackBufferBlack) {

@@ -23,9 +23,9 @@ class KitSetUpTest : public ::testing::Test {
 
   void SetUp() override {
     KitSetWindowTitle(kTestWindowTitle);
-    KitSetScreenMode(800, 600, 32, 60);
+    KitSetScreenMode(800, 600);
     KitChangeWindowMode(1);
-    KitAllowWindowResize(1, 1);
+    KitAllowWindowResize(1);
   }
 
   void TearDown() override { KitShutdown(); }
