@@ -67,7 +67,7 @@ constexpr Builder kBuilders[] = {
     {SceneId::Shop, BuildShop},
     {SceneId::Prestart, BuildPrestart},
     {SceneId::Pause, BuildPause},
-    {SceneId::Achivement, BuildAchievementScreen},
+    {SceneId::Achievements, BuildAchievementScreen},
     {SceneId::PopMsg, BuildPopupMessage},
     {SceneId::Cursor, BuildCursor},
 };

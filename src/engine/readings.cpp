@@ -96,7 +96,7 @@ void Diverge() { State().diverged = true; }
 
 // Playback: takes the next reading, which must be of this kind, with its
 // values. False once the playback has diverged; the values are then unusable.
-bool Replay(ReadingKind kind, std::span<std::uint32_t> values) {
+bool TakeRecorded(ReadingKind kind, std::span<std::uint32_t> values) {
   if (!Expect(kind)) return false;
   for (std::uint32_t& value : values) value = TakeVarint();
   return !State().diverged;
@@ -108,7 +108,7 @@ std::int32_t ReadClockMs() {
   Readings& r = State();
   if (Playing()) {
     std::uint32_t delta = 0;
-    if (Replay(ReadingKind::Clock, {&delta, 1})) r.clock = Plus(r.clock, delta) & 0x7FFFFFFF;
+    if (TakeRecorded(ReadingKind::Clock, {&delta, 1})) r.clock = Plus(r.clock, delta) & 0x7FFFFFFF;
     return r.clock;
   }
   std::int32_t now = KitNowMs();
@@ -123,7 +123,7 @@ void ReadMousePosition(int& x, int& y) {
   Readings& r = State();
   if (Playing()) {
     std::uint32_t deltas[2] = {};
-    if (Replay(ReadingKind::Pointer, deltas)) {
+    if (TakeRecorded(ReadingKind::Pointer, deltas)) {
       const std::int32_t px = Plus(r.pointerX, deltas[0]);
       const std::int32_t py = Plus(r.pointerY, deltas[1]);
       if (px < -kMaxPointer || px > kMaxPointer || py < -kMaxPointer || py > kMaxPointer) {
@@ -148,7 +148,7 @@ void ReadMousePosition(int& x, int& y) {
 int ReadMouseButtons() {
   if (Playing()) {
     std::uint32_t bits = 0;
-    if (!Replay(ReadingKind::Buttons, {&bits, 1})) return 0;
+    if (!TakeRecorded(ReadingKind::Buttons, {&bits, 1})) return 0;
     if ((bits & ~static_cast<std::uint32_t>(kMouseLeft | kMouseRight | kMouseMiddle)) != 0) {
       Diverge();
       return 0;
@@ -164,7 +164,7 @@ int ReadKeyDown(int scanCode) {
   auto code = static_cast<std::uint32_t>(scanCode) & 0x7FFFFFFFu;
   if (Playing()) {
     std::uint32_t value = 0;
-    if (!Replay(ReadingKind::Key, {&value, 1})) return 0;
+    if (!TakeRecorded(ReadingKind::Key, {&value, 1})) return 0;
     // Asking for another key than the recorded one is a divergence too.
     if (value >> 1 != code) {
       Diverge();
@@ -180,7 +180,7 @@ int ReadKeyDown(int scanCode) {
 int ReadFocusLost() {
   if (Playing()) {
     std::uint32_t lost = 0;
-    if (!Replay(ReadingKind::Focus, {&lost, 1})) return 0;
+    if (!TakeRecorded(ReadingKind::Focus, {&lost, 1})) return 0;
     if (lost > 1) {
       Diverge();
       return 0;
@@ -195,7 +195,7 @@ int ReadFocusLost() {
 int ReadRandom(int n) {
   if (Playing()) {
     std::uint32_t values[2] = {};  // range, value
-    if (!Replay(ReadingKind::Random, values)) return 0;
+    if (!TakeRecorded(ReadingKind::Random, values)) return 0;
     // A value outside 0..n could index past a table; it can only come from a damaged stream.
     if (values[0] != static_cast<std::uint32_t>(n) || n < 0 || values[1] > values[0]) {
       Diverge();

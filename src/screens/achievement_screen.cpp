@@ -55,13 +55,13 @@ void BuildAchievementScreen(Scene& scene) {
 void OpenAchievements(Scene& title, SceneObject&) {
   HideScene(title);
   PlaySoundEffect("btn_click");
-  ShowScene(SceneOf(SceneId::Achivement));
+  ShowScene(SceneOf(SceneId::Achievements));
   ShowAchievementPage(0);
 }
 
 // Reached entries are white with their mark, the others grey; absent entries hide their row.
 void ShowAchievementPage(int page) {
-  Scene& scene = SceneOf(SceneId::Achivement);
+  Scene& scene = SceneOf(SceneId::Achievements);
   const AchievementPage& entries = AchievementPages()[page];
   const SaveRecord& record = TheSaveRecord();
   for (int k = 0; k < kRows; ++k) {

@@ -25,8 +25,8 @@ constexpr std::array<Placement, 9> kTitleObjects = {{
     {"menu2", Shows::Label, "menu2", 40, 80, OpenHardInformation},
     {"menu3", Shows::Label, "menu3", 40, 100, OpenEndlessInformation},
     {"menu4", Shows::Label, "menu4", 40, 120, OpenAchievements},
-    {"menu5", Shows::Label, "config", 40, 140, OpenConfig},
-    {"menu6", Shows::Label, "gameend", 40, 160, EndProgram},
+    {"config", Shows::Label, "config", 40, 140, OpenConfig},
+    {"quit", Shows::Label, "gameend", 40, 160, EndProgram},
 }};
 
 }  // namespace

@@ -26,7 +26,7 @@ enum class SceneId : int {
   Shop,
   Prestart,
   Pause,
-  Achivement,
+  Achievements,
   PopMsg,
   Cursor,
 };

@@ -98,7 +98,7 @@ TEST_F(BuildGameTest, EveryScreenIsFoundByItsName) {
       {"SHOP", SceneId::Shop},
       {"PRESTART", SceneId::Prestart},
       {"PAUSE", SceneId::Pause},
-      {"ACHIVEMENT", SceneId::Achivement},
+      {"ACHIVEMENT", SceneId::Achievements},
       {"POP_MSG", SceneId::PopMsg},
       {"CURSOR", SceneId::Cursor},
   };
@@ -138,7 +138,7 @@ TEST_F(BuildGameTest, ThePointerIsDrawnOverEveryScreenAndThePopup) {
       {"the settings",
        [] {
          BuildTestGame();
-         ClickObject(SceneId::Title, "menu5");
+         ClickObject(SceneId::Title, "config");
        },
        {"titleback", "blackback", "tekiyoubtn", "backtotitle"}},
       {"the achievements",
@@ -205,7 +205,7 @@ TEST_F(BuildGameTest, ScenesThatOnlyDrawLetAClickThroughToTheScreenBelow) {
     SCOPED_TRACE(scene.name.View());
     ShowScene(scene);
     ClickObject(SceneId::Title, "menu4");
-    EXPECT_EQ(SceneOf(SceneId::Achivement).active, 1) << "the title's entry took the click";
+    EXPECT_EQ(SceneOf(SceneId::Achievements).active, 1) << "the title's entry took the click";
     EXPECT_EQ(SceneOf(SceneId::Title).active, 0);
   }
 }
@@ -263,7 +263,7 @@ TEST_F(BuildGameTest, ScreensTakeAClickAnywhereOnThePicture) {
       {"the settings",
        [](int, int) {
          BuildTestGame();
-         ClickObject(SceneId::Title, "menu5");
+         ClickObject(SceneId::Title, "config");
        },
        kMouseRight, [] { return SceneOf(SceneId::Config).active == 0 && SceneOf(SceneId::Title).active == 1; }},
       {"the shop",

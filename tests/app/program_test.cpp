@@ -513,7 +513,7 @@ TEST_F(ModeKeysTest, AfterASwitchTheDrawSettingsInForceAreSetAgain) {
 }
 
 TEST_F(ModeKeysTest, ChoicesTheConfigurationScreenHasNotSavedStayUnsaved) {
-  testing_world::ClickObject(SceneId::Title, "menu5");
+  testing_world::ClickObject(SceneId::Title, "config");
   ASSERT_EQ(SceneOf(SceneId::Config).active, 1);
   testing_world::ClickObject(SceneId::Config, "se3");  // effects at 5 %, not applied
   testing_world::ClickObject(SceneId::Config, "select");  // the start-up question on, not applied

@@ -80,7 +80,7 @@ bool NullAssetUntouched() {
 // The scenes a player looks at; whatever happens, one of them must be showing.
 constexpr SceneId kScreens[] = {SceneId::Title,   SceneId::Config,     SceneId::Zelvora,
                                 SceneId::Ranking, SceneId::Shop,       SceneId::Prestart,
-                                SceneId::Pause,   SceneId::Achivement, SceneId::PopMsg};
+                                SceneId::Pause,   SceneId::Achievements, SceneId::PopMsg};
 
 class EngineInvariants {
  public:
@@ -405,7 +405,7 @@ constexpr SceneId kReachable[] = {SceneId::Title,
                                   SceneId::Ranking,
                                   SceneId::Prestart,
                                   SceneId::Pause,
-                                  SceneId::Achivement,
+                                  SceneId::Achievements,
                                   SceneId::Cursor,
                                   SceneId::PopMsg};
 

@@ -26,7 +26,7 @@ std::vector<Row> RowsShown() {
   for (const DrawnText& t : SettledTexts()) {
     if (t.text.rfind("PAGE", 0) == 0) continue;
     int k = (t.y - 47) / 50;
-    rows.push_back({t.text, t.colour, Visible(SceneId::Achivement, "mark" + std::to_string(k))});
+    rows.push_back({t.text, t.colour, Visible(SceneId::Achievements, "mark" + std::to_string(k))});
   }
   return rows;
 }
@@ -60,7 +60,7 @@ TEST_F(AchievementScreenTest, AllZeroRecordShowsElevenGreyRowsWithoutMarks) {
   ExpectRows(rows, Expected(0, {}));
   ASSERT_EQ(rows.size(), 11u);
   EXPECT_EQ(rows[0].text, "NORMALモードを10回プレイ");
-  EXPECT_FALSE(Visible(SceneId::Achivement, "mark10"));
+  EXPECT_FALSE(Visible(SceneId::Achievements, "mark10"));
 }
 
 TEST_F(AchievementScreenTest, PagesShowReachedRowsWhiteWithMarksAndHideRowTen) {
@@ -75,7 +75,7 @@ TEST_F(AchievementScreenTest, PagesShowReachedRowsWhiteWithMarksAndHideRowTen) {
 
   ClickObject(SceneId::Title, "menu4");
   ExpectRows(RowsShown(), Expected(0, {3, 10}));
-  EXPECT_TRUE(Visible(SceneId::Achivement, "mark10"));
+  EXPECT_TRUE(Visible(SceneId::Achievements, "mark10"));
 
   struct PageCase {
     const char* label;
@@ -85,13 +85,13 @@ TEST_F(AchievementScreenTest, PagesShowReachedRowsWhiteWithMarksAndHideRowTen) {
   for (const PageCase& c : {PageCase{"PAGE2", 1, {0, 9}}, PageCase{"PAGE3", 2, {5}}, PageCase{"PAGE3", 2, {5}},
                             PageCase{"PAGE1", 0, {3, 10}}}) {
     SCOPED_TRACE(c.label);
-    ClickObject(SceneId::Achivement, c.label);
+    ClickObject(SceneId::Achievements, c.label);
     std::vector<Row> rows = RowsShown();
     ExpectRows(rows, Expected(c.page, c.reached));
     bool hasRowTen = c.page == 0;
     EXPECT_EQ(rows.size(), hasRowTen ? 11u : 10u);
-    EXPECT_EQ(Visible(SceneId::Achivement, "10"), hasRowTen);
-    EXPECT_EQ(Visible(SceneId::Achivement, "mark10"), hasRowTen);
+    EXPECT_EQ(Visible(SceneId::Achievements, "10"), hasRowTen);
+    EXPECT_EQ(Visible(SceneId::Achievements, "mark10"), hasRowTen);
   }
   EXPECT_EQ(PlayCount("btn_click"), 1);
 }
@@ -99,11 +99,11 @@ TEST_F(AchievementScreenTest, PagesShowReachedRowsWhiteWithMarksAndHideRowTen) {
 TEST_F(AchievementScreenTest, RowsKeepTheirColourUnderThePointerAndPageLabelsTurnGreen) {
   TheSaveRecord().achieved[0][2] = 1;
   ClickObject(SceneId::Title, "menu4");
-  SceneObject& row = FindObject(SceneOf(SceneId::Achivement), "2");
+  SceneObject& row = FindObject(SceneOf(SceneId::Achievements), "2");
   testing_world::MoveMouse(static_cast<int>(row.x) + 4, static_cast<int>(row.y) + 8);
   ExpectRows(RowsShown(), Expected(0, {2}));
 
-  SceneObject& label = FindObject(SceneOf(SceneId::Achivement), "PAGE2");
+  SceneObject& label = FindObject(SceneOf(SceneId::Achievements), "PAGE2");
   testing_world::MoveMouse(static_cast<int>(label.x) + 4, static_cast<int>(label.y) + 8);
   std::vector<std::pair<std::string, KitColour>> labels;
   for (const DrawnText& t : SettledTexts()) {
@@ -115,8 +115,8 @@ TEST_F(AchievementScreenTest, RowsKeepTheirColourUnderThePointerAndPageLabelsTur
 
 TEST_F(AchievementScreenTest, ReopeningStartsOnTheFirstPage) {
   ClickObject(SceneId::Title, "menu4");
-  ClickObject(SceneId::Achivement, "PAGE3");
-  ClickObject(SceneId::Achivement, "backtotitle");
+  ClickObject(SceneId::Achievements, "PAGE3");
+  ClickObject(SceneId::Achievements, "backtotitle");
   EXPECT_EQ(ActiveScenes(), (std::vector<std::string>{"TITLE", "CURSOR"}));
   EXPECT_EQ(PlayCount("btn_click"), 2);
   ClickObject(SceneId::Title, "menu4");

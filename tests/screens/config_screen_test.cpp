@@ -29,7 +29,7 @@ class ConfigScreenTest : public ScreenTest {
     StoreConfig(config);
     testing_world::BuildTestGame();
     testing_world::MoveMouse(790, 300);
-    ClickObject(SceneId::Title, "menu5");
+    ClickObject(SceneId::Title, "config");
     ASSERT_EQ(ActiveScenes(), (std::vector<std::string>{"CONFIG", "CURSOR"}));
   }
   SceneObject& Object(std::string_view name) { return FindObject(SceneOf(SceneId::Config), name); }
@@ -261,7 +261,7 @@ TEST_F(ConfigScreenTest, LeavingThrowsChangesAwayAndOnlyTheButtonClicks) {
     int handle = FindSound("btn_click").handles[0];
     EXPECT_EQ(fake::Get().sounds[handle].volume, 127);  // nothing applied
 
-    ClickObject(SceneId::Title, "menu5");
+    ClickObject(SceneId::Title, "config");
     EXPECT_EQ(MarkX("se_check"), 360);
     EXPECT_EQ(MarkX("bgm_check"), 300);
   }
@@ -291,14 +291,14 @@ TEST_F(ConfigScreenTest, LeavingRestoresTheSettingsInForceWithOrWithoutAFile) {
       ASSERT_EQ(ActiveScenes(), (std::vector<std::string>{"TITLE", "CURSOR"}));
     };
 
-    ClickObject(SceneId::Title, "menu5");
+    ClickObject(SceneId::Title, "config");
     ClickObject(SceneId::Config, "se3");
     ClickObject(SceneId::Config, "bgm14");
     ClickObject(SceneId::Config, "select");
     ClickObject(SceneId::Config, "mode");
     leave();
     EXPECT_EQ(ConfigToBytes(TheConfig()), before);
-    ClickObject(SceneId::Title, "menu5");
+    ClickObject(SceneId::Title, "config");
     EXPECT_EQ(MarkX("se_check"), c.file ? 360 : 90) << "the screen shows what is in force";
 
     // Applied settings are the ones in force from then on.

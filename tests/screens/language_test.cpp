@@ -67,7 +67,7 @@ class LanguageSwitchTest : public ScreenTest {
   }
   // On the configuration screen, as a player: "lang0" is Japanese, "lang1" English.
   void Choose(const char* choice) {
-    ClickObject(SceneId::Title, "menu5");
+    ClickObject(SceneId::Title, "config");
     ClickObject(SceneId::Config, choice);
   }
 };
@@ -128,8 +128,8 @@ TEST_F(LanguageSwitchTest, AnEnglishPlayerMeetsNoJapaneseOnAnyScreen) {
 
   ClickObject(SceneId::Title, "menu4");
   ExpectEnglishFrame("achievements");
-  EXPECT_EQ(AssetOf(SceneId::Achivement, "0"), "Play NORMAL mode 10 times");
-  ClickObject(SceneId::Achivement, "backtotitle");
+  EXPECT_EQ(AssetOf(SceneId::Achievements, "0"), "Play NORMAL mode 10 times");
+  ClickObject(SceneId::Achievements, "backtotitle");
 }
 
 TEST_F(LanguageSwitchTest, SwitchingBackAndForthChangesEveryTextAndPageAtOnce) {
@@ -188,11 +188,11 @@ TEST_F(LanguageSwitchTest, EveryLanguagesTextsFitWhereTheyStand) {
     ExpectTextsApart("title");
     ClickObject(SceneId::Title, "menu4");
     for (const char* page : {"PAGE1", "PAGE2", "PAGE3"}) {
-      ClickObject(SceneId::Achivement, page);
+      ClickObject(SceneId::Achievements, page);
       testing_world::MoveMouse(790, 300);
       ExpectTextsApart(page);
     }
-    ClickObject(SceneId::Achivement, "backtotitle");
+    ClickObject(SceneId::Achievements, "backtotitle");
   }
 }
 

@@ -144,8 +144,8 @@ TEST(PopupMessageTest, PopupLinesForOneTwoAndFiveNewThings) {
 TEST(PopupMessageTest, AClickAnywhereClosesThePopupWithTheClickSoundAndReachesNothingBelow) {
   testing_world::BuildTestGame();
   ShowPopupMessage("NEW!", "x", "");
-  SceneObject& endEntry = FindObject(SceneOf(SceneId::Title), "menu6");
-  testing_world::ClickObject(SceneId::Title, "menu6");  // GAMEEND lies under the pop-up
+  SceneObject& endEntry = FindObject(SceneOf(SceneId::Title), "quit");
+  testing_world::ClickObject(SceneId::Title, "quit");  // GAMEEND lies under the pop-up
   EXPECT_EQ(SceneOf(SceneId::PopMsg).active, 0);
   EXPECT_EQ(testing_world::PlayCount("btn_click"), 1);
   EXPECT_EQ(App().quitRequested, 0) << "the title entry below was not clicked";

@@ -103,7 +103,7 @@ TEST_F(TitleTest, ShowsBestScoreAndChainWithTheirSigns) {
 
 TEST_F(TitleTest, EntryUnderThePointerIsGreen) {
   Scene& title = SceneOf(SceneId::Title);
-  SceneObject& config = FindObject(title, "menu5");
+  SceneObject& config = FindObject(title, "config");
   testing_world::MoveMouse(static_cast<int>(config.x) + 2, static_cast<int>(config.y) + 8);
   for (const DrawnText& t : SettledTexts()) EXPECT_EQ(t.colour, t.text == "CONFIG" ? kGreen : kWhite) << t.text;
 }
@@ -128,8 +128,8 @@ TEST_F(TitleTest, EachMenuEntryOpensItsScreenWithAClickAndItsButtonReturns) {
   };
   const Entry entries[] = {
       {"menu1", SceneId::Prestart, "PRESTART", "backgame"}, {"menu2", SceneId::Prestart, "PRESTART", "backgame"},
-      {"menu3", SceneId::Prestart, "PRESTART", "backgame"}, {"menu4", SceneId::Achivement, "ACHIVEMENT", "backtotitle"},
-      {"menu5", SceneId::Config, "CONFIG", "backtotitle"},
+      {"menu3", SceneId::Prestart, "PRESTART", "backgame"}, {"menu4", SceneId::Achievements, "ACHIVEMENT", "backtotitle"},
+      {"config", SceneId::Config, "CONFIG", "backtotitle"},
   };
   StartWithSaveFile([](SaveRecord& r) { r.hardUnlocked = r.endlessUnlocked = 1; });
   for (const Press& p : {Press{"held click", ClickObject}, Press{"instant click", testing_world::TapObject}}) {
@@ -150,7 +150,7 @@ TEST_F(TitleTest, EachMenuEntryOpensItsScreenWithAClickAndItsButtonReturns) {
 }
 
 TEST_F(TitleTest, GameEndAsksToQuitWithoutSoundOrFile) {
-  ClickObject(SceneId::Title, "menu6");
+  ClickObject(SceneId::Title, "quit");
   EXPECT_EQ(App().quitRequested, 1);
   EXPECT_EQ(PlayCount("btn_click"), 0);
   EXPECT_EQ(ActiveScenes(), (std::vector<std::string>{"TITLE", "CURSOR"}));

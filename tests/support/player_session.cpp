@@ -95,7 +95,7 @@ Session PlaySession(const std::function<void()>& afterStartUp) {
   ClickWhatShows(SceneId::Ranking, "backtotitle");
   seen.titleAfterGame = Active(SceneId::Title);
 
-  ClickWhatShows(SceneId::Title, "menu5");
+  ClickWhatShows(SceneId::Title, "config");
   ClickWhatShows(SceneId::Config, "se" + std::to_string(kChosenStep));
   ClickWhatShows(SceneId::Config, "c_exe");
   testing_world::ClickAt(400, 300, kMouseRight);  // leaves the screen wherever its buttons ended up

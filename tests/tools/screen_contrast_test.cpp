@@ -259,7 +259,7 @@ TEST_P(ScreenContrastInLanguageTest, AchievementRowsAreReadableOnEveryPage) {
   ASSERT_EQ(screens_testing::ActiveScenes(), (std::vector<std::string>{"ACHIVEMENT", "CURSOR"}));
   std::vector<Frame> frames;
   for (const char* page : {"PAGE1", "PAGE2", "PAGE3"}) {
-    testing_world::ClickObject(SceneId::Achivement, page);
+    testing_world::ClickObject(SceneId::Achievements, page);
     testing_world::MoveMouse(790, 300);
     for (Frame& frame : FramesOfTheScreen()) frames.push_back(std::move(frame));
   }
@@ -267,7 +267,7 @@ TEST_P(ScreenContrastInLanguageTest, AchievementRowsAreReadableOnEveryPage) {
 }
 
 TEST_P(ScreenContrastInLanguageTest, ConfigurationRowsAreReadable) {
-  testing_world::ClickObject(SceneId::Title, "menu5");
+  testing_world::ClickObject(SceneId::Title, "config");
   ASSERT_EQ(screens_testing::ActiveScenes(), (std::vector<std::string>{"CONFIG", "CURSOR"}));
   ExpectReadable("configuration", FramesOfTheScreen(), {screens_testing::kWhite, screens_testing::kGreen});
 }
