@@ -400,12 +400,15 @@ XML
 # An Escape tap; the kit keeps it for the next frame's read.
 press_escape() { xdotool key --delay 0 Escape; }
 
-# Sets $window once the game's window is there. xdotool search is asked again
-# and again rather than with --sync, which gives up when another window
-# vanishes while it looks.
+# Sets $window once the game's window is shown. Only a mapped window counts:
+# SDL makes the window hidden and, for its OpenGL renderer, replaces it with
+# another before showing it, so the first window of that name may be gone a
+# moment later (on a busy machine, long after a search found it). xdotool
+# search is asked again and again rather than with --sync, which gives up
+# when another window vanishes while it looks.
 game_window_shown() {
   kill -0 "$game_pid" 2>/dev/null || fail "the game ended before its window appeared"
-  window=$(xdotool search --name '^ZELVORA_v1\.00$' 2>/dev/null | head -n 1)
+  window=$(xdotool search --onlyvisible --name '^ZELVORA_v1\.00$' 2>/dev/null | head -n 1)
   [ -n "$window" ]
 }
 find_window() { wait_until 30 "no window titled ZELVORA_v1.00 appeared" game_window_shown; }
