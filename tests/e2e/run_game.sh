@@ -168,16 +168,25 @@ moves() {
 # screen scales it) shows in the first frame after one that pumped the move,
 # and that frame has read its input by the time it is shown. A change seen
 # after the first move may still come from an earlier event, but one seen
-# after the second comes from something sent after the caller's events. Moves
-# go back and forth, so the pointer stays where the caller put it, give or
-# take two pixels.
-nudge=2
+# after the second comes from something sent after the caller's events.
+# The pointer steps round three places, where the caller put it and two
+# pixels to either side, so it stays there give or take two pixels and the
+# second move never takes it back to where the first began: on a busy
+# machine the game may draw a frame for the caller's event before the first
+# move reaches it, then read both moves in one frame, and two moves that
+# cancel out leave the picture as it was however many frames it draws.
+nudged=0  # where the pointer is, in pixels right of where the caller put it
 frame_seen() {
-  local before
+  local before to
   for _ in 1 2; do
     before=$(shot)
-    xdotool mousemove_relative -- "$nudge" 0
-    nudge=$(( -nudge ))
+    case $nudged in
+      0) to=2 ;;
+      2) to=-2 ;;
+      *) to=0 ;;
+    esac
+    xdotool mousemove_relative -- $(( to - nudged )) 0
+    nudged=$to
     wait_until 10 "the game drew no frame after $1" differs_from "$before"
   done
 }
@@ -211,6 +220,7 @@ effects_volume() {
 # later one reads it released, so the next click is a click of its own.
 click() {
   xdotool mousemove --window "$window" "$1" "$2"
+  nudged=0
   frame_seen "the pointer moved to $1,$2"
   xdotool mousedown "${3:-1}"
   frame_seen "button ${3:-1} went down at $1,$2"
@@ -222,6 +232,7 @@ click() {
 # two of its frames.
 tap() {
   xdotool mousemove --window "$window" "$1" "$2"
+  nudged=0
   frame_seen "the pointer moved to $1,$2"
   xdotool click "${3:-1}"
   frame_seen "an instant click at $1,$2"
