@@ -169,26 +169,26 @@ moves() {
 # and that frame has read its input by the time it is shown. A change seen
 # after the first move may still come from an earlier event, but one seen
 # after the second comes from something sent after the caller's events.
-# The pointer steps round three places, where the caller put it and two
-# pixels to either side, so it stays there give or take two pixels and the
-# second move never takes it back to where the first began: on a busy
+# The pointer then goes back where the caller put it, so the caller's next
+# press lands there. Neither move goes back to where it started: on a busy
 # machine the game may draw a frame for the caller's event before the first
-# move reaches it, then read both moves in one frame, and two moves that
-# cancel out leave the picture as it was however many frames it draws.
-nudged=0  # where the pointer is, in pixels right of where the caller put it
+# move reaches it, then read both moves in one frame, and moves that cancel
+# out would leave the picture as it was however many frames it drew. The
+# moves take turns round four places, so the second one also differs from
+# where the last check left the pointer drawn if the move back was not read.
+nudges=(2 -2 4 -4)
+next_nudge=0
 frame_seen() {
-  local before to
+  local before to at=0
   for _ in 1 2; do
     before=$(shot)
-    case $nudged in
-      0) to=2 ;;
-      2) to=-2 ;;
-      *) to=0 ;;
-    esac
-    xdotool mousemove_relative -- $(( to - nudged )) 0
-    nudged=$to
+    to=${nudges[next_nudge]}
+    next_nudge=$(( (next_nudge + 1) % ${#nudges[@]} ))
+    xdotool mousemove_relative -- $(( to - at )) 0
+    at=$to
     wait_until 10 "the game drew no frame after $1" differs_from "$before"
   done
+  xdotool mousemove_relative -- $(( -at )) 0
 }
 
 # Waits until the game shows a still picture: paused, or a menu.
@@ -220,7 +220,6 @@ effects_volume() {
 # later one reads it released, so the next click is a click of its own.
 click() {
   xdotool mousemove --window "$window" "$1" "$2"
-  nudged=0
   frame_seen "the pointer moved to $1,$2"
   xdotool mousedown "${3:-1}"
   frame_seen "button ${3:-1} went down at $1,$2"
@@ -232,7 +231,6 @@ click() {
 # two of its frames.
 tap() {
   xdotool mousemove --window "$window" "$1" "$2"
-  nudged=0
   frame_seen "the pointer moved to $1,$2"
   xdotool click "${3:-1}"
   frame_seen "an instant click at $1,$2"
