@@ -110,6 +110,11 @@ export SDL_AUDIODRIVER=dummy  # no sound card needed; the sounds still load and 
 # Xvfb comes without a D-Bus session. SDL asks for the session bus as the game
 # starts, and where none is named libdbus forks to launch one; name none.
 export DBUS_SESSION_BUS_ADDRESS=${DBUS_SESSION_BUS_ADDRESS-disabled:}
+# The picture checks start Python once a poll. Debian's starts in a fraction
+# of a second even on a busy machine; a python3 earlier on PATH may be a
+# version manager's shim (pyenv's runs shell scripts first), which there took
+# 8 to 11 s a call, longer than a wait's deadline.
+[ -x /usr/bin/python3 ] && python3() { /usr/bin/python3 "$@"; }
 
 start_xvfb() {
   Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" >/dev/null 2>&1 &
