@@ -3,15 +3,17 @@
 # SDL backend's and the asset generator's tests, the real game under Xvfb,
 # the game's tests once more under AddressSanitizer and UBSan, a short run of
 # each fuzz target, and the browser build played in headless Chromium. The
-# first run on a machine also builds the browser's libraries into a cache
+# first run on a machine installs the test and browser tools
+# (scripts/setup.sh test web) and builds the browser's libraries into a cache
 # outside the clone (10-25 minutes).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-bash scripts/setup.sh web
+bash scripts/setup.sh test web
 jobs=$(nproc)
 
-cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo
+# On: a build folder scripts/play.sh made first has them off.
+cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZELVORA_BUILD_TESTS=ON -DZELVORA_BUILD_BENCH=ON
 cmake --build build -j"$jobs"
 ctest --test-dir build --output-on-failure -j"$jobs"
 

@@ -15,8 +15,12 @@ cd "$(dirname "$0")/.."
 bash scripts/setup.sh web
 jobs=$(nproc)
 
-# The pictures, sounds and music are made by the native asset generator.
-cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo > /dev/null
+# The pictures, sounds and music are made by the native asset generator. A
+# fresh build folder leaves out the tests and benchmarks, whose libraries the
+# browser build's packages do not bring; one configured before keeps its choice.
+options=()
+[ -f build/CMakeCache.txt ] || options=(-DZELVORA_BUILD_TESTS=OFF -DZELVORA_BUILD_BENCH=OFF)
+cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo "${options[@]}" > /dev/null
 cmake --build build -j"$jobs" --target zelvora_assets
 
 libs=$(bash scripts/web_libs.sh)

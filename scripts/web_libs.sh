@@ -9,10 +9,12 @@
 #
 #   bash scripts/web_libs.sh        prints e.g. /var/cache/zelvora-web/libs-1a2b3c4d5e6f/prefix
 #
-# ZELVORA_WEB_CACHE moves the cache (default /var/cache/zelvora-web).
+# The cache is /var/cache/zelvora-web for root, ${XDG_CACHE_HOME:-~/.cache}/zelvora-web
+# for anyone else; ZELVORA_WEB_CACHE moves it.
 set -euo pipefail
+source "$(dirname "$0")/web_cache.bash"
 
-cache=${ZELVORA_WEB_CACHE:-/var/cache/zelvora-web}
+cache=$(zelvora_web_cache)
 jobs=$(nproc)
 log() { echo "web_libs: $*" >&2; }
 

@@ -6,7 +6,8 @@ set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 site=$(cd "${1:-$here/../../build-web/site}" && pwd)
 lock="$here/../../tests/web/package-lock.json"
-modules="${ZELVORA_WEB_CACHE:-/var/cache/zelvora-web}/node-$(sha256sum "$lock" | cut -c1-12)/node_modules"
+source "$here/../../scripts/web_cache.bash"
+modules="$(zelvora_web_cache)/node-$(sha256sum "$lock" | cut -c1-12)/node_modules"
 [ -d "$modules" ] || { echo "run tests/web/run.sh once first: it installs puppeteer-core" >&2; exit 1; }
 
 log=$(mktemp)

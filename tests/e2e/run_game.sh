@@ -120,6 +120,11 @@ export SDL_AUDIODRIVER=dummy  # no sound card needed; the sounds still load and 
 # Xvfb comes without a D-Bus session. SDL asks for the session bus as the game
 # starts, and where none is named libdbus forks to launch one; name none.
 export DBUS_SESSION_BUS_ADDRESS=${DBUS_SESSION_BUS_ADDRESS-disabled:}
+# The picture checks start Python once a poll. Debian's starts in a fraction
+# of a second even on a busy machine; a python3 earlier on PATH may be a
+# version manager's shim (pyenv's runs shell scripts first), which there took
+# 8 to 11 s a call, longer than a wait's deadline.
+[ -x /usr/bin/python3 ] && python3() { /usr/bin/python3 "$@"; }
 
 start_xvfb() {
   Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" >/dev/null 2>&1 &
@@ -178,18 +183,27 @@ moves() {
 # screen scales it) shows in the first frame after one that pumped the move,
 # and that frame has read its input by the time it is shown. A change seen
 # after the first move may still come from an earlier event, but one seen
-# after the second comes from something sent after the caller's events. Moves
-# go back and forth, so the pointer stays where the caller put it, give or
-# take two pixels.
-nudge=2
+# after the second comes from something sent after the caller's events.
+# The pointer then goes back where the caller put it, so the caller's next
+# press lands there. Neither move goes back to where it started: on a busy
+# machine the game may draw a frame for the caller's event before the first
+# move reaches it, then read both moves in one frame, and moves that cancel
+# out would leave the picture as it was however many frames it drew. The
+# moves take turns round four places, so the second one also differs from
+# where the last check left the pointer drawn if the move back was not read.
+nudges=(2 -2 4 -4)
+next_nudge=0
 frame_seen() {
-  local before
+  local before to at=0
   for _ in 1 2; do
     before=$(shot)
-    xdotool mousemove_relative -- "$nudge" 0
-    nudge=$(( -nudge ))
+    to=${nudges[next_nudge]}
+    next_nudge=$(( (next_nudge + 1) % ${#nudges[@]} ))
+    xdotool mousemove_relative -- $(( to - at )) 0
+    at=$to
     wait_until 10 "the game drew no frame after $1" differs_from "$before"
   done
+  xdotool mousemove_relative -- $(( -at )) 0
 }
 
 # Waits until the game shows a still picture: paused, or a menu.
@@ -410,12 +424,15 @@ XML
 # An Escape tap; the kit keeps it for the next frame's read.
 press_escape() { xdotool key --delay 0 Escape; }
 
-# Sets $window once the game's window is there. xdotool search is asked again
-# and again rather than with --sync, which gives up when another window
-# vanishes while it looks.
+# Sets $window once the game's window is shown. Only a mapped window counts:
+# SDL makes the window hidden and, for its OpenGL renderer, replaces it with
+# another before showing it, so the first window of that name may be gone a
+# moment later (on a busy machine, long after a search found it). xdotool
+# search is asked again and again rather than with --sync, which gives up
+# when another window vanishes while it looks.
 game_window_shown() {
   kill -0 "$game_pid" 2>/dev/null || fail "the game ended before its window appeared"
-  window=$(xdotool search --name '^ZELVORA_v1\.00$' 2>/dev/null | head -n 1)
+  window=$(xdotool search --onlyvisible --name '^ZELVORA_v1\.00$' 2>/dev/null | head -n 1)
   [ -n "$window" ]
 }
 find_window() { wait_until 30 "no window titled ZELVORA_v1.00 appeared" game_window_shown; }

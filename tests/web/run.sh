@@ -5,13 +5,14 @@
 #                                 GAME: the desktop game built from the same tree
 #
 # puppeteer-core is installed from npm once per package-lock.json, into a cache
-# outside the clone (ZELVORA_WEB_CACHE, default /var/cache/zelvora-web).
+# outside the clone, the browser's libraries' (scripts/web_cache.bash).
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
+source "$here/../../scripts/web_cache.bash"
 site=$(cd "$1" && pwd)
 game=$(cd "$(dirname "$2")" && pwd)/$(basename "$2")
 
-cache=${ZELVORA_WEB_CACHE:-/var/cache/zelvora-web}
+cache=$(zelvora_web_cache)
 modules="$cache/node-$(sha256sum "$here/package-lock.json" | cut -c1-12)"
 if [ ! -f "$modules/complete" ]; then
   rm -rf "$modules"
