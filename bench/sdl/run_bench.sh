@@ -44,7 +44,7 @@ printf '\000\001' | dd of="$work/data/config.txt" bs=1 seek=0 count=2 conv=notru
 
 # In a session of its own, as a display server is: the scheduler then shares
 # the CPU between it and the programs measured as between two applications.
-setsid Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp 3>"$work/display" >/dev/null 2>&1 &
+setsid Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp -noreset 3>"$work/display" >/dev/null 2>&1 &
 xvfb=$!
 for _ in $(seq 100); do
   [ -s "$work/display" ] && break

@@ -126,8 +126,11 @@ export DBUS_SESSION_BUS_ADDRESS=${DBUS_SESSION_BUS_ADDRESS-disabled:}
 # 8 to 11 s a call, longer than a wait's deadline.
 [ -x /usr/bin/python3 ] && python3() { /usr/bin/python3 "$@"; }
 
+# -noreset: without it the server resets whenever its last client leaves, and
+# a client that connects meanwhile (the game, while the harness's xdotool
+# polls come and go) is refused now and then: "cannot open the display".
 start_xvfb() {
-  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" >/dev/null 2>&1 &
+  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset 3>"$work/display" >/dev/null 2>&1 &
   xvfb_pid=$!
   for _ in $(seq 100); do
     [ -s "$work/display" ] && break
