@@ -208,6 +208,21 @@ int ReadRandom(int n) {
   return value;
 }
 
+namespace {
+
+bool drawFromKit = false;
+
+}  // namespace
+
+int ReadGameDraw(const DrawKey& key, int n) {
+  if (Playing() || drawFromKit) return ReadRandom(n);
+  const int value = KeyedDraw(key, n);
+  if (Recording()) Record(ReadingKind::Random, {static_cast<std::uint32_t>(n), static_cast<std::uint32_t>(value)});
+  return value;
+}
+
+void DrawFromKitForTesting(bool fromKit) { drawFromKit = fromKit; }
+
 // The first frame's two latches are written as varints, the form they are read back in.
 void MarkFrame(std::uint8_t& leftLatch, std::uint8_t& rightLatch) {
   Readings& r = State();

@@ -47,6 +47,8 @@
 #include <span>
 #include <vector>
 
+#include "base/game_random.h"
+
 enum class ReadingMode { Live, Recording, Playback };
 
 // The longest game a stream holds: ten hours at 60 frames a second, pauses
@@ -65,6 +67,14 @@ int ReadKeyDown(int scanCode);
 // KitFocusLost: a lost window pauses a game, so a replay must pause where it did.
 int ReadFocusLost();
 int ReadRandom(int n);
+// A number the rules draw in a game, uniform on 0..n: the game's own
+// KeyedDraw(key, n), so the same key draws the same number in every game of
+// that seed. While recording it is also appended as a Random reading. Played
+// back, it is the stream's next Random reading, held to n as ReadRandom's.
+int ReadGameDraw(const DrawKey& key, int n);
+// Tests only: while on, ReadGameDraw outside a playback is ReadRandom(n), so
+// a test scripts the rules' numbers through the kit (fake_kit.h). Off at start.
+void DrawFromKitForTesting(bool fromKit);
 // The start of one dispatched frame: recorded while recording, checked while
 // playing back. On a game's first frame the latches are recorded, or set from
 // the stream.

@@ -37,6 +37,8 @@ void TickClock(Zelvora& game) {
     game.timeLeft -= 1;
   }
 
+  game.second += 1;
+  game.intervalDraws = {};
   game.spawnedThisSecond = {};
   game.lockSeconds = std::max(0, game.lockSeconds - 1);
   game.fever = std::max(0, game.fever - 1);

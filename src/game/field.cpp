@@ -92,7 +92,24 @@ std::string_view PictureOf(PieceKind kind) {
   return kUnboundPiece;
 }
 
-PieceKind RandomKind() { return static_cast<PieceKind>(ReadRandom(12)); }
+// The numbers a launcher's throw draws within its second. The speeds and the
+// kind take fixed numbers, so a throw draws the same piece whichever frame of
+// the second it comes in and however often high fever redraws its kind; the
+// frames' draws of whether to throw count from kFirstIntervalDraw. The calls
+// keep the order replays of format 1 and 2 recorded them in: the interval,
+// the kind and its redraws, vx, vy.
+constexpr int kSpeedXDraw = 0;
+constexpr int kSpeedYDraw = 1;
+constexpr int kKindDraw = 2;  // a redraw of the kind takes the next number
+constexpr int kFirstIntervalDraw = 1 << 16;
+
+int Draw(const Zelvora& game, int launcher, int draw, int n) {
+  return ReadGameDraw({game.seed, game.second, launcher, draw}, n);
+}
+
+PieceKind RandomKind(const Zelvora& game, int launcher, int redraw) {
+  return static_cast<PieceKind>(Draw(game, launcher, kKindDraw + redraw, 12));
+}
 
 void AddFieldObject(Scene& scene, const FieldObject& row) {
   SceneObject& object = scene.objectPool[row.pool];
@@ -121,7 +138,9 @@ std::int32_t SpawnInterval(GameMode mode, std::int32_t level, int launcher) {
     if (row.mode == mode && row.fromLevel <= level) range = row.range;
   }
   if (range < 0) return 1;
-  return ReadRandom(range) == 0 ? 1 : kNoThrowDivisor;
+  Zelvora& game = Game();
+  const int draw = kFirstIntervalDraw + game.intervalDraws[launcher]++;
+  return Draw(game, launcher, draw, range) == 0 ? 1 : kNoThrowDivisor;
 }
 
 int TrySpawn(int launcher) {
@@ -143,16 +162,20 @@ int TrySpawn(int launcher) {
   Piece& piece = game.pieces[index];
   piece.active = 1;
 
-  PieceKind kind = game.timeLeft == 120 && game.mode != GameMode::Endless ? PieceKind::Blue : RandomKind();
-  while ((kind == PieceKind::Star || kind == PieceKind::Bomb) && game.fever >= 6) kind = RandomKind();
+  int redraws = 0;
+  PieceKind kind =
+      game.timeLeft == 120 && game.mode != GameMode::Endless ? PieceKind::Blue : RandomKind(game, launcher, redraws);
+  while ((kind == PieceKind::Star || kind == PieceKind::Bomb) && game.fever >= 6) {
+    kind = RandomKind(game, launcher, ++redraws);
+  }
   if (game.timeLeft % 50 == 0 && launcher == 2 && game.fever == 0) kind = PieceKind::Star;
   piece.kind = kind;
 
   const Launcher& from = kLaunchers[launcher];
   piece.x = from.x;
   piece.y = from.y;
-  piece.vx = static_cast<float>(from.vxBase + from.vxStep * ReadRandom(7));
-  piece.vy = static_cast<float>(from.vyBase - ReadRandom(7));
+  piece.vx = static_cast<float>(from.vxBase + from.vxStep * Draw(game, launcher, kSpeedXDraw, 7));
+  piece.vy = static_cast<float>(from.vyBase - Draw(game, launcher, kSpeedYDraw, 7));
   if (IsColour(kind) || kind == PieceKind::Skull) piece.hitPoints = 3;
 
   game.spawnedThisSecond[launcher] = 1;

@@ -15,7 +15,9 @@ inline constexpr int kHeadshotPool = 54;
 // Field picture, fever picture, the 50 piece objects and the two aim markers.
 // BuildGameField (game_frame.h) builds the scene with them.
 void BuildField(Scene& scene);
-// The divisor of the spawn rule for a launcher at this mode and level.
+// The divisor of the spawn rule for a launcher at this mode and level. Where
+// the rules draw it (random-spawn levels), each call is one more of the
+// launcher's draws of the running game's second.
 std::int32_t SpawnInterval(GameMode mode, std::int32_t level, int launcher);
 // Throws a piece from the launcher; its index, or -1 when nothing was thrown.
 int TrySpawn(int launcher);

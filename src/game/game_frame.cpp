@@ -104,6 +104,9 @@ void GameFrame(Scene& scene) {
   WriteTimeLabels();
 
   if (game.timeUp == 1) {
+    // A piece thrown in the last frame stands where its object shows it,
+    // like every other, while the last picture is held.
+    SyncPieceObjects();
     EndGame();
     return;
   }
@@ -144,7 +147,7 @@ void StartGame(GameMode mode) {
   PlaySoundEffect("btn_click");
   Zelvora& game = Game();
   BeginGameReadings();
-  game.BeginGame(mode);
+  game.BeginGame(mode, KitSeed());
   ShowScene(SceneOf(SceneId::Zelvora));
   ShowScene(SceneOf(SceneId::ZelvoraInfo));
   ShowScene(SceneOf(SceneId::ZelvoraInfoChain));

@@ -76,6 +76,9 @@ int KitFlip();                   // presents the back buffer
 std::int32_t KitNowMs();         // millisecond counter, low 31 bits
 int KitWait(int milliseconds);   // waits while still handling window events
 int KitRandom(int n);            // uniform on 0..n inclusive; the kit seeds itself
+// 64 bits from the system's own source of randomness, a new value every call:
+// the seed of a game the player did not ask a seed for.
+std::uint64_t KitSeed();
 
 // Milliseconds from `from` to `to` on the 31-bit KitNowMs counter, safe across its wrap.
 inline std::int32_t KitElapsedMs(std::int32_t from, std::int32_t to) {

@@ -13,9 +13,10 @@ void Zelvora::ResetGame() {
   *this = fresh;
 }
 
-void Zelvora::BeginGame(GameMode newMode) {
+void Zelvora::BeginGame(GameMode newMode, std::uint64_t newSeed) {
   ResetGame();
   mode = newMode;
+  seed = newSeed;
   lives = 3;
   lastTickMs = ReadClockMs();
 }

@@ -43,9 +43,18 @@ struct Piece {
   friend bool operator==(const Piece&, const Piece&) = default;
 };
 
+inline constexpr int kLauncherCount = 4;
+
 struct Zelvora {
   std::int32_t lastTickMs = 0;
-  std::array<std::uint8_t, 4> spawnedThisSecond = {};
+  // What the rules draw is keyed by the seed, the game second (the clock's
+  // ticks since the game began, in ENDLESS too, where timeLeft stands still),
+  // the launcher and the draw's number (base/game_random.h).
+  std::uint64_t seed = 0;
+  std::int32_t second = 0;
+  // Per launcher: the frames of this second that drew whether to throw.
+  std::array<std::int32_t, kLauncherCount> intervalDraws = {};
+  std::array<std::uint8_t, kLauncherCount> spawnedThisSecond = {};
   std::int32_t knockSpeed = 12;
   std::int32_t timeLeft = 120;
   std::int32_t score = 0;
@@ -71,8 +80,8 @@ struct Zelvora {
   // except the clock's last tick and the pieces, which are only taken off the
   // field (a piece's other fields are set again when it is thrown).
   void ResetGame();
-  // ResetGame, then the mode, three lives and the clock started now.
-  void BeginGame(GameMode newMode);
+  // ResetGame, then the mode, the seed, three lives and the clock started now.
+  void BeginGame(GameMode newMode, std::uint64_t newSeed = 0);
 
   friend bool operator==(const Zelvora&, const Zelvora&) = default;
 };

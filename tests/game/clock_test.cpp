@@ -29,10 +29,13 @@ TEST(GameRecordTest, ANewGameStartsFromNothingThePreviousGameReached) {
   game.feverMusicOn = game.headshotAim = game.timeUp = game.alarmPlayed = 1;
   game.lockedPiece = 3;
   game.spawnedThisSecond = {1, 1, 1, 1};
+  game.second = 70;
+  game.intervalDraws = {3, 0, 9, 1};
   game.pieces[7].active = game.pieces[7].popupVisible = 1;
   game.pieces[7].popupTicks = 2;
 
   fake::Get().nowMs = 5000;
+  fake::Get().seedScript = {0xFEEDFACE12345678ull};
   StartGame(GameMode::Endless);
   const Zelvora& next = Game();
 
@@ -44,6 +47,7 @@ TEST(GameRecordTest, ANewGameStartsFromNothingThePreviousGameReached) {
   expected.mode = GameMode::Endless;
   expected.lives = 3;
   expected.lastTickMs = 5000;
+  expected.seed = 0xFEEDFACE12345678ull;  // the kit's, for a game the player asked no seed for
   expected.pieces = next.pieces;  // taken off the field above; their other fields are set when thrown
   EXPECT_TRUE(next == expected);
   StepFrame();

@@ -6,6 +6,7 @@
 #include <deque>
 #include <vector>
 
+#include "engine/readings.h"
 #include "game/field.h"
 #include "game/game_world.h"
 
@@ -22,7 +23,12 @@ int ActivePieces() {
   return count;
 }
 
-void Script(std::deque<int> numbers) { fake::Get().randomScript = std::move(numbers); }
+// The rules' numbers come from the kit's script, in the order the rules draw
+// them, as replays of format 1 and 2 hold them.
+void Script(std::deque<int> numbers) {
+  DrawFromKitForTesting(true);
+  fake::Get().randomScript = std::move(numbers);
+}
 
 TEST(SpawnTest, LaunchersThrowFromTheirSideWithTheDrawnSpeeds) {
   struct Case {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "audio/sound_scenes.h"
+#include "engine/readings.h"
 #include "game/game_world.h"
 #include "records/progress.h"
 #include "records/replay_file.h"
@@ -109,6 +110,7 @@ TEST(EndTest, AnEndlessGameEndsInTheFrameItsLivesOrItsChainRunOut) {
     game.lives = c.lives;
     game.chain = c.chain;
     game.bombs = 9;
+    DrawFromKitForTesting(true);
     fake::Get().randomScript = {0, 4, 0, 0};  // launcher 2 throws a Green in this very frame
     StepFrame();
     EXPECT_EQ(game.pieces[0].active, 1) << "spawning still runs in the last frame";

@@ -7,14 +7,28 @@
 
 namespace game_world {
 
-Zelvora& StartTestGame(GameMode mode) {
-  testing_world::BuildTestGame();
+namespace {
+
+Zelvora& BeginTestGame(GameMode mode) {
   HideScene(SceneOf(SceneId::Title));
   StartGame(mode);
   // Tests count sounds from the start of play, without the start button's click.
   for (fake::Sound& sound : fake::Get().sounds) sound.playCount = 0;
   fake::Get().ClearLog();
   return Game();
+}
+
+}  // namespace
+
+Zelvora& StartTestGame(GameMode mode) {
+  testing_world::BuildTestGame();
+  return BeginTestGame(mode);
+}
+
+Zelvora& StartTestGame(GameMode mode, std::uint64_t seed) {
+  testing_world::BuildTestGame();
+  fake::Get().seedScript = {seed};
+  return BeginTestGame(mode);
 }
 
 Piece& PlacePiece(int k, PieceKind kind, float x, float y, std::int32_t hitPoints) {

@@ -16,6 +16,8 @@ using ScratchFolder = screens_testing::ScratchFolder;
 // A freshly built program with a game of `mode` begun and its scenes shown the
 // way the start button does it; the fake's log starts empty.
 Zelvora& StartTestGame(GameMode mode);
+// The same with the seed the kit gives the game.
+Zelvora& StartTestGame(GameMode mode, std::uint64_t seed);
 
 // Puts piece k on the field at rest, as a spawn of `kind` would bind it.
 Piece& PlacePiece(int k, PieceKind kind, float x, float y, std::int32_t hitPoints = 3);

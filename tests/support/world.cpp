@@ -11,6 +11,7 @@
 #include "assets/asset.h"
 #include "assets/manifest.h"
 #include "engine/held_picture.h"
+#include "engine/readings.h"
 #include "engine/scene_stack.h"
 #include "screens/replay_viewer.h"
 #include "records/save_record.h"
@@ -34,6 +35,7 @@ void ResetWorld() {
   TheConfig() = Config();
   TheSaveRecord() = SaveRecord();
   ResetReplays();
+  DrawFromKitForTesting(false);
   // A game that ended in the test before must not finish in this one.
   ForgetHeldPicture();
   ForgetModeKeys();

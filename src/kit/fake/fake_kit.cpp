@@ -251,6 +251,14 @@ int KitRandom(int n) {
   return value;
 }
 
+std::uint64_t KitSeed() {
+  fake::Kit& kit = Get();
+  if (kit.seedScript.empty()) return kit.seedState++;
+  const std::uint64_t seed = kit.seedScript.front();
+  kit.seedScript.pop_front();
+  return seed;
+}
+
 int KitKeyDown(int scanCode) {
   fake::Kit& kit = Get();
   kit.inputRead = true;

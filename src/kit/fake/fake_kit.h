@@ -105,6 +105,9 @@ struct Kit {
   // through onScriptError and returned as it is.
   std::deque<int> randomScript;
   std::uint32_t randomState = 12345;  // then a fixed generator
+  // Consumed first by KitSeed; then seedState, which steps by one each call.
+  std::deque<std::uint64_t> seedScript;
+  std::uint64_t seedState = 0x5EED0000C0FFEEull;
   // Receives each fault of a script. Unset, the fault is printed and the program aborts;
   // the game's tests set it to a test failure.
   std::function<void(const std::string&)> onScriptError;

@@ -22,6 +22,13 @@ std::mt19937& Generator() {
 }  // namespace
 }  // namespace kitsdl
 
+std::uint64_t KitSeed() {
+  // The system's source (getrandom on Linux, crypto.getRandomValues in a
+  // browser), not the generator above, whose state a seed could betray.
+  std::random_device device;
+  return std::uint64_t{device()} << 32 | device();
+}
+
 int KitRandom(int n) {
   if (n <= 0) return 0;
   return std::uniform_int_distribution<int>(0, n)(kitsdl::Generator());
