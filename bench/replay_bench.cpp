@@ -10,7 +10,15 @@
 //                           lets the pieces fall until the lives are gone. Reports
 //                           the compressed file's KiB per minute of play and how
 //                           many times faster than real time the rules replay it
-//                           without pacing (what --verify-replay does).
+//                           without pacing (what --verify-replay does). Its
+//                           argument is the replay format: 3, the game drawn from
+//                           its seed; 2, the same kind of game with the rules'
+//                           numbers drawn by the kit and recorded in the stream,
+//                           as games were before format 3.
+//   BM_VerifyTwoMinuteGame  a busy NORMAL game of 120 seconds, written to a file
+//                           and verified in-process as --verify-replay does it
+//                           (VerifyReplay: read, build, replay, report), seven
+//                           times: the median, fastest and slowest in ms.
 //   BM_LargestEndlessReplay the longest ENDLESS game a replay file may hold
 //                           (kMaxReplayFrames): three busy minutes, a pause that
 //                           lasts until the frame count nears the cap, then the
@@ -23,6 +31,7 @@
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -132,10 +141,12 @@ void BM_BusyEndlessReplay(benchmark::State& state) {
     state.SkipWithError("no temporary folder");
     return;
   }
+  const auto format = static_cast<std::uint16_t>(state.range(0));
   for (auto _ : state) {
     BuildBenchGame();
     fake::Kit& kit = fake::Get();
     HideScene(SceneOf(SceneId::Title));
+    DrawFromKitForTesting(!DrawsFromSeed(format));
     StartGame(GameMode::Endless);
     int frame = 0;
     for (; frame < 200000 && SceneOf(SceneId::Zelvora).active == 1; ++frame) {
@@ -149,11 +160,14 @@ void BM_BusyEndlessReplay(benchmark::State& state) {
       kit.buttons = shooting && frame % 2 == 0 ? kMouseLeft : 0;
       Frame();
     }
+    DrawFromKitForTesting(false);
     Replay replay;
+    replay.header.format = format;
     replay.header.mode = GameMode::Endless;
     replay.header.score = Game().score;
     replay.header.bestChain = Game().bestChain;
     replay.header.frames = RecordedFrames();
+    replay.header.seed = Game().seed;
     replay.stream = RecordedStream();
     const std::size_t fileBytes = EncodeReplay(replay.header, replay.stream).size();
     const double minutes = static_cast<double>(replay.header.frames) * kFrameMs / 60000.0;
@@ -173,7 +187,61 @@ void BM_BusyEndlessReplay(benchmark::State& state) {
     state.counters["verify_x_realtime"] = benchmark::Counter(minutes * 60.0 / seconds);
   }
 }
-BENCHMARK(BM_BusyEndlessReplay)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BusyEndlessReplay)->Arg(2)->Arg(kReplayFormat)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+void BM_VerifyTwoMinuteGame(benchmark::State& state) {
+  ScratchFolder folder;
+  if (!folder.Entered()) {
+    state.SkipWithError("no temporary folder");
+    return;
+  }
+  constexpr int kRuns = 7;
+  for (auto _ : state) {
+    BuildBenchGame();
+    fake::Kit& kit = fake::Get();
+    HideScene(SceneOf(SceneId::Title));
+    StartGame(GameMode::Normal);
+    for (int frame = 0; frame < 20000 && SceneOf(SceneId::Zelvora).active == 1; ++frame) {
+      for (const Piece& piece : Game().pieces) {
+        if (piece.active == 0) continue;
+        kit.mouseX = static_cast<int>(piece.x) + 32;
+        kit.mouseY = static_cast<int>(piece.y) + 20;
+        break;
+      }
+      kit.buttons = frame % 2 == 0 ? kMouseLeft : 0;
+      Frame();
+    }
+    kit.buttons = 0;
+    ReplayHeader header;
+    header.mode = GameMode::Normal;
+    header.score = Game().score;
+    header.bestChain = Game().bestChain;
+    header.frames = RecordedFrames();
+    header.seed = Game().seed;
+    const std::vector<std::uint8_t> file = EncodeReplay(header, RecordedStream());
+    FILE* out = std::fopen("normal.zrp", "wb");
+    if (out == nullptr || std::fwrite(file.data(), 1, file.size(), out) != file.size() || std::fclose(out) != 0) {
+      state.SkipWithError("the file could not be written");
+      break;
+    }
+    std::vector<double> ms;
+    for (int run = 0; run < kRuns; ++run) {
+      auto start = std::chrono::steady_clock::now();
+      const int code = VerifyReplay("normal.zrp");
+      ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+      if (code != 0) {
+        state.SkipWithError("the game did not verify");
+        return;
+      }
+    }
+    std::sort(ms.begin(), ms.end());
+    state.counters["frames"] = benchmark::Counter(static_cast<double>(header.frames));
+    state.counters["verify_ms_median"] = benchmark::Counter(ms[kRuns / 2]);
+    state.counters["verify_ms_fastest"] = benchmark::Counter(ms.front());
+    state.counters["verify_ms_slowest"] = benchmark::Counter(ms.back());
+  }
+}
+BENCHMARK(BM_VerifyTwoMinuteGame)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 // One shown frame with the pointer on an object of a scene and the left button down, then up.
 void ClickObject(SceneId id, std::string_view name) {

@@ -11,6 +11,7 @@ struct Readings {
   bool suspended = false;
   bool diverged = false;
   bool overflowed = false;          // recording: outgrew its caps
+  GameDraws draws = GameDraws::FromSeed;  // playback: where the rules' draws come from
   std::uint32_t frameLimit = 0;     // playback: frames allowed
   std::vector<std::uint8_t> stream;  // recorded, or the copy being played back
   std::size_t at = 0;                // playback: the next byte to read
@@ -215,10 +216,8 @@ bool drawFromKit = false;
 }  // namespace
 
 int ReadGameDraw(const DrawKey& key, int n) {
-  if (Playing() || drawFromKit) return ReadRandom(n);
-  const int value = KeyedDraw(key, n);
-  if (Recording()) Record(ReadingKind::Random, {static_cast<std::uint32_t>(n), static_cast<std::uint32_t>(value)});
-  return value;
+  if (Playing() ? State().draws == GameDraws::InStream : drawFromKit) return ReadRandom(n);
+  return KeyedDraw(key, n);
 }
 
 void DrawFromKitForTesting(bool fromKit) { drawFromKit = fromKit; }
@@ -267,12 +266,13 @@ const std::vector<std::uint8_t>& RecordedStream() { return State().stream; }
 std::uint32_t RecordedFrames() { return State().frames; }
 bool RecordingOverflowed() { return State().overflowed; }
 
-bool StartPlayback(std::span<const std::uint8_t> stream, std::uint32_t frameLimit) {
+bool StartPlayback(std::span<const std::uint8_t> stream, std::uint32_t frameLimit, GameDraws draws) {
   Readings& r = State();
   StopReadings();
   if (stream.empty() || stream[0] != static_cast<std::uint8_t>(ReadingKind::Start)) return false;
   r.stream.assign(stream.begin(), stream.end());
   r.mode = ReadingMode::Playback;
+  r.draws = draws;
   r.suspended = false;
   r.diverged = false;
   r.at = 1;
@@ -294,3 +294,54 @@ std::uint32_t PlayedFrames() { return State().frames; }
 
 void SuspendReadings(bool suspended) { State().suspended = suspended; }
 bool ReadingsSuspended() { return State().suspended; }
+
+bool ReadingCursor::Next(StreamReading& out) {
+  if (broken_ || at_ >= stream_.size()) return false;
+  const std::uint8_t kind = stream_[at_++];
+  int count = 0;
+  switch (static_cast<ReadingKind>(kind)) {
+    case ReadingKind::Start:
+      count = 0;
+      break;
+    case ReadingKind::Frame:
+      count = firstFrame_ ? 2 : 0;
+      firstFrame_ = false;
+      break;
+    case ReadingKind::Clock:
+    case ReadingKind::Buttons:
+    case ReadingKind::Key:
+    case ReadingKind::Focus:
+      count = 1;
+      break;
+    case ReadingKind::Pointer:
+    case ReadingKind::Random:
+      count = 2;
+      break;
+    default:
+      broken_ = true;
+      return false;
+  }
+  out = {static_cast<ReadingKind>(kind), {}, count};
+  for (int v = 0; v < count; ++v) {
+    std::uint32_t value = 0;
+    bool whole = false;
+    for (int shift = 0; shift < 35 && at_ < stream_.size(); shift += 7) {
+      const std::uint8_t byte = stream_[at_++];
+      value |= static_cast<std::uint32_t>(byte & 0x7F) << shift;
+      if ((byte & 0x80) == 0) {
+        whole = true;
+        break;
+      }
+    }
+    if (!whole) {
+      broken_ = true;
+      return false;
+    }
+    out.values[v] = value;
+  }
+  return true;
+}
+
+std::int64_t ClockStepMs(std::uint32_t zigzagDelta) {
+  return static_cast<std::uint32_t>(UnZigZag(zigzagDelta)) & 0x7FFFFFFFu;
+}

@@ -25,7 +25,8 @@
 //   Pointer delta x, delta y
 //   Buttons bits
 //   Key     scan code * 2 + down
-//   Random  n, value
+//   Random  n, value (the rules' draws: only in streams of replay formats 1
+//           and 2; a game drawn from its seed records none)
 //   Focus   1 when the window lost the focus or was minimised since the last read, else 0
 //
 // A stream played back may come from anyone, so every value is held to what a
@@ -69,8 +70,9 @@ int ReadFocusLost();
 int ReadRandom(int n);
 // A number the rules draw in a game, uniform on 0..n: the game's own
 // KeyedDraw(key, n), so the same key draws the same number in every game of
-// that seed. While recording it is also appended as a Random reading. Played
-// back, it is the stream's next Random reading, held to n as ReadRandom's.
+// that seed, and nothing is recorded or consumed. Only the playback of a
+// stream that holds its draws (GameDraws::InStream) takes the stream's next
+// Random reading instead, held to n as ReadRandom's.
 int ReadGameDraw(const DrawKey& key, int n);
 // Tests only: while on, ReadGameDraw outside a playback is ReadRandom(n), so
 // a test scripts the rules' numbers through the kit (fake_kit.h). Off at start.
@@ -91,10 +93,16 @@ std::uint32_t RecordedFrames();
 // kMaxRecordedBytes: it stopped appending and must not be kept.
 bool RecordingOverflowed();
 
+// Where the rules' draws of a played-back game come from.
+enum class GameDraws {
+  FromSeed,  // the game's seed (replay format 3): a Random reading in the stream diverges
+  InStream,  // the stream's Random readings (replay formats 1 and 2)
+};
 // Starts playing back a copy of stream; a frame past `frameLimit` frames
 // diverges. Returns false, and stays live, when the stream does not begin
 // with a Start reading.
-bool StartPlayback(std::span<const std::uint8_t> stream, std::uint32_t frameLimit = kMaxRecordedFrames);
+bool StartPlayback(std::span<const std::uint8_t> stream, std::uint32_t frameLimit = kMaxRecordedFrames,
+                   GameDraws draws = GameDraws::FromSeed);
 // Ends a recording or a playback and goes back to live reads. A recorded
 // stream stays readable until the next start.
 void StopReadings();
@@ -103,6 +111,33 @@ bool PlaybackDiverged();
 bool PlaybackAtEnd();
 // Frame markers consumed so far.
 std::uint32_t PlayedFrames();
+
+// Reads a stream's readings one by one as they stand there, without playing
+// them back: each kind with its values, clock and pointer as the zigzag
+// deltas written. Any stream may be walked; one that does not hold readings
+// (an unknown kind, a varint cut or over five bytes) stops it.
+struct StreamReading {
+  ReadingKind kind = ReadingKind::Start;
+  std::uint32_t values[2] = {};
+  int count = 0;  // values this reading holds
+};
+class ReadingCursor {
+ public:
+  explicit ReadingCursor(std::span<const std::uint8_t> stream) : stream_(stream) {}
+  // The next reading; false at the end of the stream or where it stops holding readings.
+  bool Next(StreamReading& out);
+  // True once a byte was met that no reading starts or continues with.
+  bool Broken() const { return broken_; }
+
+ private:
+  std::span<const std::uint8_t> stream_;
+  std::size_t at_ = 0;
+  bool firstFrame_ = true;
+  bool broken_ = false;
+};
+// The clock's step from the value before, as the rules take it (KitElapsedMs):
+// 0 .. 2^31 - 1 ms, a step back reading as a long wait.
+std::int64_t ClockStepMs(std::uint32_t zigzagDelta);
 
 // While suspended, reads are live and nothing is recorded or consumed.
 void SuspendReadings(bool suspended);

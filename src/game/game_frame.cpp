@@ -144,10 +144,17 @@ void ShowFieldState() {
 }
 
 void StartGame(GameMode mode) {
+  GameStart start;
+  start.mode = mode;
+  start.seed = KitSeed();
+  StartGame(start);
+}
+
+void StartGame(const GameStart& start) {
   PlaySoundEffect("btn_click");
   Zelvora& game = Game();
   BeginGameReadings();
-  game.BeginGame(mode, KitSeed());
+  game.BeginGame(start.mode, start.seed, start.seedSource, start.day.View());
   ShowScene(SceneOf(SceneId::Zelvora));
   ShowScene(SceneOf(SceneId::ZelvoraInfo));
   ShowScene(SceneOf(SceneId::ZelvoraInfoChain));

@@ -2,12 +2,26 @@
 // A game from its start to its end: the start, one step per frame, and the
 // hand-over to the screens above at its end.
 
+#include <cstdint>
+
+#include "base/game_seed.h"
 #include "base/modes.h"
+#include "base/text.h"
 #include "engine/scene.h"
 #include "records/progress.h"
 
-// Begins a game of the mode and shows the game's scenes. The caller hides the
-// screen it was called from.
+// What a game is begun from: its mode and its seed, with where the seed came
+// from and, for a day's challenge, its day.
+struct GameStart {
+  GameMode mode = GameMode::Normal;
+  std::uint64_t seed = 0;
+  SeedSource seedSource = SeedSource::Drawn;
+  Text day = {};
+};
+
+// Begins a game and shows the game's scenes. The caller hides the screen it
+// was called from. A game of the mode alone takes a seed the kit draws.
+void StartGame(const GameStart& start);
 void StartGame(GameMode mode);
 
 // The ZELVORA scene: the field's objects (BuildField) with the frame and

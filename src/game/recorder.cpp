@@ -1,9 +1,8 @@
 #include "game/recorder.h"
 
-#include <ctime>
-
 #include "base/language.h"
 #include "engine/readings.h"
+#include "kit/kit.h"
 #include "records/replay_file.h"
 
 namespace {
@@ -35,8 +34,11 @@ void StoreFinishedGame(const Zelvora& game, int place) {
   header.mode = game.mode;
   header.score = game.score;
   header.bestChain = game.bestChain;
-  header.date = static_cast<std::int64_t>(std::time(nullptr));
+  header.date = KitUtcSeconds();
   header.frames = RecordedFrames();
   header.language = LanguageInUse();
+  header.seed = game.seed;
+  header.seedSource = game.seedSource;
+  header.day = game.day.View();
   StoreReplay(game.mode, place, EncodeReplay(header, RecordedStream()));
 }

@@ -74,6 +74,9 @@ int KitSetDrawTarget();          // draws go to the back buffer, the one target 
 int KitClearScreen();            // whole back buffer to black
 int KitFlip();                   // presents the back buffer
 std::int32_t KitNowMs();         // millisecond counter, low 31 bits
+// The wall clock: seconds since 1970-01-01 00:00 UTC, as the system keeps it
+// (a player may have set it wrong; nothing here is checked).
+std::int64_t KitUtcSeconds();
 int KitWait(int milliseconds);   // waits while still handling window events
 int KitRandom(int n);            // uniform on 0..n inclusive; the kit seeds itself
 // 64 bits from the system's own source of randomness, a new value every call:

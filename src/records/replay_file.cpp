@@ -20,7 +20,7 @@ namespace {
 
 // File layout, little-endian:
 //   0  "ZRPL"                      magic
-//   4  u16 format version          1 or 2; any other is refused
+//   4  u16 format version          1, 2 or 3; any other is refused
 //   6  u32 game version            1.0.0 is 0x010000, informative only
 //  10  u8  mode                    0 NORMAL, 1 HARD, 2 ENDLESS
 //  11  i32 final score
@@ -32,15 +32,20 @@ namespace {
 // Version 2 adds, before the stream:
 //  39  8 bytes language            the code of the language played in, NUL-padded;
 //                                  version 1 files were all played in Japanese
+// Version 3 (a game drawn from its seed; its stream holds no Random readings) adds:
+//  47  u64 seed
+//  55  u8  seed source             0 drawn, 1 chosen (--seed), 2 a day's challenge
+//                                  seeded by its date, 3 one seeded by a board,
+//                                  4 a board's game (base/game_seed.h)
+//  56  10 bytes day                a day's challenge's "YYYY-MM-DD"; all NUL for
+//                                  any other source
 // then:
-//   h  c bytes                     the stream, zlib-compressed (h: 39 or 47)
+//   h  c bytes                     the stream, zlib-compressed (h: 39, 47 or 66)
 //  h+c u32 CRC-32 (zlib's crc32) of every byte before it
 constexpr std::array<std::uint8_t, 4> kMagic = {'Z', 'R', 'P', 'L'};
-constexpr std::uint16_t kFormatVersion = 2;
-constexpr bool KnownFormat(std::uint16_t version) { return version == 1 || version == kFormatVersion; }
-constexpr std::size_t kVersion1HeaderBytes = 39;
+constexpr bool KnownFormat(std::uint16_t version) { return version >= 1 && version <= kReplayFormat; }
 constexpr std::size_t kLanguageBytes = 8;
-constexpr std::size_t kHeaderBytes = kVersion1HeaderBytes + kLanguageBytes;
+constexpr std::size_t kHeaderBytes = 66;  // the longest, format 3's
 constexpr std::size_t kCrcBytes = 4;
 using HeaderBytes = std::array<std::uint8_t, kHeaderBytes>;
 
@@ -57,10 +62,9 @@ std::int64_t MaxFileBytes() {
   return static_cast<std::int64_t>(kHeaderBytes + kCrcBytes + compressBound(kMaxReplayStreamBytes));
 }
 
-// Everything before the stream, in file order.
+// Everything before the stream, in file order; the format version is the header's.
 struct FileHeader {
   std::array<std::uint8_t, 4> magic = kMagic;
-  std::uint16_t formatVersion = kFormatVersion;
   ReplayHeader header;
   std::uint32_t streamLength = 0;
   std::uint32_t packedLength = 0;
@@ -68,11 +72,12 @@ struct FileHeader {
   std::size_t headerBytes = kHeaderBytes;
 };
 
-// The layout of the table above; a file of format 1 ends before the language.
+// The layout of the table above: a file of format 1 ends before the
+// language, one of format 2 before the seed.
 template <class Walk, class File>
 void HeaderFields(Walk& walk, File& file) {
   walk.Field(file.magic);
-  walk.Field(file.formatVersion);
+  walk.Field(file.header.format);
   walk.Field(file.header.gameVersion);
   walk.EnumByte(file.header.mode);
   walk.Field(file.header.score);
@@ -81,37 +86,56 @@ void HeaderFields(Walk& walk, File& file) {
   walk.Field(file.header.frames);
   walk.Field(file.streamLength);
   walk.Field(file.packedLength);
-  if (file.formatVersion != 1) walk.PaddedText(file.header.language, kLanguageBytes);
+  if (file.header.format >= 2) walk.PaddedText(file.header.language, kLanguageBytes);
+  if (file.header.format >= 3) {
+    walk.Field(file.header.seed);
+    walk.EnumByte(file.header.seedSource);
+    walk.PaddedText(file.header.day, kDayChars);
+  }
 }
 
-HeaderBytes HeaderToBytes(const FileHeader& file) {
+// The header's bytes; only the first `length` are the file's.
+struct WrittenHeader {
   HeaderBytes bytes{};
-  ByteWriter writer(bytes);
+  std::size_t length = 0;
+};
+
+WrittenHeader HeaderToBytes(const FileHeader& file) {
+  WrittenHeader written;
+  ByteWriter writer(written.bytes);
   HeaderFields(writer, file);
-  return bytes;
+  written.length = writer.Offset();
+  return written;
+}
+
+// A padded text field's text: false unless only NULs follow it.
+bool TakePaddedText(std::string& field) {
+  const std::size_t length = std::min(field.find('\0'), field.size());
+  if (field.find_first_not_of('\0', length) != std::string::npos) return false;
+  field.resize(length);
+  return true;
 }
 
 // False for a header cut short, another magic or format version, an unknown
-// mode, a language field that holds no language code, or a stream or frame
-// count longer than any game makes. The packed length is checked against the
-// file's size by the callers: DecodeReplay's bytes, ReadReplayHeader's file.
+// mode, a language field that holds no language code, an unknown seed
+// source, a day that is not one (or one given to a game that is not a day's
+// challenge), or a stream or frame count longer than any game makes. The
+// packed length is checked against the file's size by the callers:
+// DecodeReplay's bytes, ReadReplayHeader's file.
 bool HeaderFromBytes(std::span<const std::uint8_t> bytes, FileHeader& out) {
   FileHeader file;
   file.header.language = kOwnLanguage;  // format 1 files were all played in it
   ByteReader reader(bytes);
   HeaderFields(reader, file);
-  if (!reader.Whole() || file.magic != kMagic || !KnownFormat(file.formatVersion)) {
+  if (!reader.Whole() || file.magic != kMagic || !KnownFormat(file.header.format)) {
     return false;
   }
-  if (file.formatVersion == kFormatVersion) {
-    std::string& field = file.header.language;
-    const std::size_t codeBytes = std::min(field.find('\0'), field.size());
-    // After the code, only padding.
-    if (!IsLanguageCode(std::string_view(field).substr(0, codeBytes)) ||
-        field.find_first_not_of('\0', codeBytes) != std::string::npos) {
-      return false;
-    }
-    field.resize(codeBytes);
+  if (file.header.format >= 2) {
+    if (!TakePaddedText(file.header.language) || !IsLanguageCode(file.header.language)) return false;
+  }
+  if (file.header.format >= 3) {
+    if (!IsSeedSource(file.header.seedSource) || !TakePaddedText(file.header.day)) return false;
+    if (IsDaily(file.header.seedSource) ? !IsDay(file.header.day) : !file.header.day.empty()) return false;
   }
   if (!IsMode(file.header.mode) || file.streamLength > kMaxReplayStreamBytes || file.header.frames > kMaxReplayFrames) {
     return false;
@@ -184,21 +208,22 @@ std::string ReplayPath(GameMode mode, int place) {
 }
 
 std::vector<std::uint8_t> EncodeReplay(const ReplayHeader& header, std::span<const std::uint8_t> stream) {
+  if (!KnownFormat(header.format)) return {};
   uLongf packedLength = compressBound(static_cast<uLong>(stream.size()));
-  std::vector<std::uint8_t> out(kHeaderBytes + packedLength);
-  if (compress2(out.data() + kHeaderBytes, &packedLength, stream.data(), static_cast<uLong>(stream.size()),
+  std::vector<std::uint8_t> packed(packedLength);
+  if (compress2(packed.data(), &packedLength, stream.data(), static_cast<uLong>(stream.size()),
                 Z_BEST_COMPRESSION) != Z_OK) {
     return {};
   }
   const FileHeader file{.header = header,
                         .streamLength = static_cast<std::uint32_t>(stream.size()),
                         .packedLength = static_cast<std::uint32_t>(packedLength)};
-  const HeaderBytes head = HeaderToBytes(file);
-  std::copy(head.begin(), head.end(), out.begin());
-  out.resize(kHeaderBytes + packedLength + kCrcBytes);
+  const WrittenHeader head = HeaderToBytes(file);
+  std::vector<std::uint8_t> out(head.bytes.begin(), head.bytes.begin() + static_cast<std::ptrdiff_t>(head.length));
+  out.insert(out.end(), packed.begin(), packed.begin() + static_cast<std::ptrdiff_t>(packedLength));
   std::array<std::uint8_t, kCrcBytes> crc{};
-  ByteWriter(crc).Field(Crc(std::span(out).first(kHeaderBytes + packedLength)));
-  std::copy(crc.begin(), crc.end(), out.end() - kCrcBytes);
+  ByteWriter(crc).Field(Crc(out));
+  out.insert(out.end(), crc.begin(), crc.end());
   return out;
 }
 

@@ -14,6 +14,7 @@
 #include <string_view>
 #include <vector>
 
+#include "base/game_seed.h"
 #include "base/modes.h"
 #include "base/version.h"
 #include "engine/readings.h"
@@ -28,6 +29,11 @@ inline constexpr std::uint32_t kGameVersion =
 inline constexpr std::uint32_t kMaxReplayStreamBytes = kMaxRecordedBytes;
 inline constexpr std::uint32_t kMaxReplayFrames = kMaxRecordedFrames;
 
+// The format a game recorded now is written in: 3, a game drawn from its
+// seed. Formats 1 and 2 hold the numbers the rules drew in their stream.
+inline constexpr std::uint16_t kReplayFormat = 3;
+constexpr bool DrawsFromSeed(std::uint16_t format) { return format >= 3; }
+
 struct ReplayHeader {
   GameMode mode = GameMode::Normal;
   std::int32_t score = 0;
@@ -38,6 +44,13 @@ struct ReplayHeader {
   // The language it was played in: where text stands, and so where a click
   // lands, follows it, so the game is watched in it.
   std::string language = "ja";
+  // The format the file is, or is to be written in (1, 2 or kReplayFormat).
+  std::uint16_t format = kReplayFormat;
+  // Format 3: the game's seed, where it came from, and a day's challenge's day
+  // ("YYYY-MM-DD"; empty for any other game).
+  std::uint64_t seed = 0;
+  SeedSource seedSource = SeedSource::Drawn;
+  std::string day = {};
 };
 
 struct Replay {
@@ -48,6 +61,8 @@ struct Replay {
 // The relative name of a place's file; place 1..10, or 0 for the last game.
 std::string ReplayPath(GameMode mode, int place);
 
+// The file of a game in the header's format: a header of format 1 writes no
+// language, formats 1 and 2 no seed.
 std::vector<std::uint8_t> EncodeReplay(const ReplayHeader& header, std::span<const std::uint8_t> stream);
 // False, with `out` unspecified, for anything short, damaged, of another
 // format version or failing its CRC.

@@ -109,7 +109,10 @@ bool WatchReplay(Replay replay, int place) {
   Replays& r = State();
   Watch& w = r.watch;
   DiscardRecording();
-  if (!HasLanguage(replay.header.language) || !StartPlayback(replay.stream, replay.header.frames)) return false;
+  const GameDraws draws = DrawsFromSeed(replay.header.format) ? GameDraws::FromSeed : GameDraws::InStream;
+  if (!HasLanguage(replay.header.language) || !StartPlayback(replay.stream, replay.header.frames, draws)) {
+    return false;
+  }
   // A watch started again from its own pause keeps the language from before it.
   if (!w.active) w.languageBefore = LanguageInUse();
   ShowLanguage(replay.header.language);
@@ -121,7 +124,8 @@ bool WatchReplay(Replay replay, int place) {
   for (SceneId id : kScreens) HideScene(SceneOf(id));
   StopMusic("pops1");
   StopMusic("fever");
-  StartGame(w.replay.header.mode);
+  const ReplayHeader& header = w.replay.header;
+  StartGame({header.mode, header.seed, header.seedSource, Text(header.day)});
   return true;
 }
 

@@ -13,10 +13,12 @@ void Zelvora::ResetGame() {
   *this = fresh;
 }
 
-void Zelvora::BeginGame(GameMode newMode, std::uint64_t newSeed) {
+void Zelvora::BeginGame(GameMode newMode, std::uint64_t newSeed, SeedSource source, std::string_view newDay) {
   ResetGame();
   mode = newMode;
   seed = newSeed;
+  seedSource = source;
+  day = newDay;
   lives = 3;
   lastTickMs = ReadClockMs();
 }

@@ -5,6 +5,9 @@
 #include <array>
 #include <cstdint>
 
+#include <string_view>
+
+#include "base/game_seed.h"
 #include "base/modes.h"
 #include "base/text.h"
 
@@ -51,6 +54,8 @@ struct Zelvora {
   // ticks since the game began, in ENDLESS too, where timeLeft stands still),
   // the launcher and the draw's number (base/game_random.h).
   std::uint64_t seed = 0;
+  SeedSource seedSource = SeedSource::Drawn;
+  Text day;  // a day's challenge: its day, "YYYY-MM-DD"; else empty
   std::int32_t second = 0;
   // Per launcher: the frames of this second that drew whether to throw.
   std::array<std::int32_t, kLauncherCount> intervalDraws = {};
@@ -80,8 +85,10 @@ struct Zelvora {
   // except the clock's last tick and the pieces, which are only taken off the
   // field (a piece's other fields are set again when it is thrown).
   void ResetGame();
-  // ResetGame, then the mode, the seed, three lives and the clock started now.
-  void BeginGame(GameMode newMode, std::uint64_t newSeed = 0);
+  // ResetGame, then the mode, the seed with its source and day, three lives
+  // and the clock started now.
+  void BeginGame(GameMode newMode, std::uint64_t newSeed = 0, SeedSource source = SeedSource::Drawn,
+                 std::string_view newDay = {});
 
   friend bool operator==(const Zelvora&, const Zelvora&) = default;
 };

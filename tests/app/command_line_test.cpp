@@ -219,9 +219,10 @@ TEST_F(CommandLineTest, ARefusedReplayEndsWithOneLineThatSaysWhyBeforeAnyWindow)
   record_files::Bytes damaged = bytes;
   damaged[damaged.size() / 2] ^= 0x10;
   record_files::Bytes newer = bytes;
-  newer[4] = 3;  // the format version
+  newer[4] = kReplayFormat + 1;  // the format version
   ReplayHeader foreign = replay.header;
   foreign.language = "xx";
+  foreign.format = 2;  // the fixture is of format 1, which records no language
   const std::string folder = (fs::current_path() / "folder.zrp").string();
   fs::create_directory(folder);
   const std::string fifo = (fs::current_path() / "fifo.zrp").string();

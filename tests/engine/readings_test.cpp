@@ -306,3 +306,109 @@ TEST_F(ReadingsTest, ARecordingThatOutgrowsItsCapStopsAndKeepsNothing) {
 }
 
 }  // namespace
+
+// The rules' draws in a game: from the seed wherever the game is live,
+// recorded or played back from a stream of format 3, and from the stream only
+// where an older format recorded them there.
+TEST_F(ReadingsTest, AGameDrawComesFromItsKeyUnlessTheStreamHoldsItsDraws) {
+  const DrawKey key{0xABCDEF, 17, 2, 1};
+  const int drawn = KeyedDraw(key, 7);
+  const int other = (drawn + 3) % 8;
+  const std::vector<std::uint8_t> holdsDraws = OneFrame({Reading(ReadingKind::Random, {7, static_cast<std::uint32_t>(other)})});
+  const std::vector<std::uint8_t> noDraws = OneFrame({Reading(ReadingKind::Clock, {0})});
+  struct Case {
+    const char* what;
+    std::function<void()> start;
+    int expected;
+    bool consumes;
+  };
+  const Case cases[] = {
+      {"live", [] { StopReadings(); }, drawn, false},
+      {"recording", [] { StartRecording(); }, drawn, false},
+      {"a stream that draws from its seed", [&] { ASSERT_TRUE(StartPlayback(noDraws)); }, drawn, false},
+      {"a stream that holds its draws",
+       [&] { ASSERT_TRUE(StartPlayback(holdsDraws, kMaxRecordedFrames, GameDraws::InStream)); }, other, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fake::Get().ClearLog();
+    c.start();
+    std::uint8_t left = 0, right = 0;
+    MarkFrame(left, right);
+    const std::size_t recordedBefore = RecordedStream().size();
+    EXPECT_EQ(ReadGameDraw(key, 7), c.expected);
+    EXPECT_TRUE(fake::Get().RandomRanges().empty()) << "the kit draws nothing";
+    if (CurrentReadingMode() == ReadingMode::Recording) {
+      EXPECT_EQ(RecordedStream().size(), recordedBefore) << "nothing recorded";
+    }
+    if (CurrentReadingMode() == ReadingMode::Playback) {
+      EXPECT_EQ(PlaybackAtEnd(), c.consumes);
+      EXPECT_FALSE(PlaybackDiverged());
+    }
+    StopReadings();
+  }
+  // A Random reading in a stream that draws from its seed is one the game never asks for.
+  ASSERT_TRUE(StartPlayback(holdsDraws));
+  std::uint8_t left = 0, right = 0;
+  MarkFrame(left, right);
+  ReadGameDraw(key, 7);
+  ReadClockMs();
+  EXPECT_TRUE(PlaybackDiverged());
+}
+
+TEST_F(ReadingsTest, ACursorWalksAStreamAsItWasRecorded) {
+  fake::Kit& kit = fake::Get();
+  std::uint8_t left = 1, right = 0;
+  StartRecording();
+  kit.nowMs = 0x7FFFFFF0;
+  ReadClockMs();
+  MarkFrame(left, right);
+  kit.mouseX = -3;
+  kit.mouseY = 700;
+  int x = 0, y = 0;
+  ReadMousePosition(x, y);
+  kit.randomScript = {5};
+  ReadRandom(7);
+  MarkFrame(left, right);
+  kit.nowMs = 0x10;  // wrapped: 32 ms later
+  ReadClockMs();
+  ReadKeyDown(kKeySpace);
+  StopReadings();
+
+  struct Expected {
+    ReadingKind kind;
+    std::vector<std::uint32_t> values;
+  };
+  const Expected expected[] = {
+      {ReadingKind::Start, {}},
+      {ReadingKind::Clock, {ZigZag(0x7FFFFFF0)}},
+      {ReadingKind::Frame, {1, 0}},
+      {ReadingKind::Pointer, {ZigZag(-3), ZigZag(700)}},
+      {ReadingKind::Random, {7, 5}},
+      {ReadingKind::Frame, {}},
+      {ReadingKind::Clock, {ZigZag(static_cast<std::int32_t>(0x10u - 0x7FFFFFF0u))}},
+      {ReadingKind::Key, {kKeySpace * 2}},
+  };
+  ReadingCursor cursor(RecordedStream());
+  StreamReading reading;
+  for (const Expected& e : expected) {
+    ASSERT_TRUE(cursor.Next(reading));
+    EXPECT_EQ(reading.kind, e.kind);
+    EXPECT_EQ(std::vector<std::uint32_t>(reading.values, reading.values + reading.count), e.values);
+    if (reading.kind == ReadingKind::Clock && e.values[0] != ZigZag(0x7FFFFFF0)) {
+      EXPECT_EQ(ClockStepMs(reading.values[0]), 32) << "a step across the wrap";
+    }
+  }
+  EXPECT_FALSE(cursor.Next(reading));
+  EXPECT_FALSE(cursor.Broken());
+
+  for (const std::vector<std::uint8_t>& broken :
+       {std::vector<std::uint8_t>{1, 2, 0, 0, 9}, std::vector<std::uint8_t>{1, 2, 0, 0, 3, 0x80},
+        std::vector<std::uint8_t>{1, 3, 0x80, 0x80, 0x80, 0x80, 0x80, 0x01}}) {
+    ReadingCursor walk(broken);
+    while (walk.Next(reading)) {
+    }
+    EXPECT_TRUE(walk.Broken());
+  }
+  EXPECT_EQ(ClockStepMs(ZigZag(-1)), 0x7FFFFFFF) << "a step back reads as the longest wait";
+}

@@ -28,11 +28,11 @@ def replay_stream(data):
     version, = struct.unpack_from("<H", data, 4)
     mode = data[10]
     frames, length, packed = struct.unpack_from("<III", data, 27)
-    start = 39 if version == 1 else 47
+    start = {1: 39, 2: 47, 3: 66}[version]
     language = b"ja" if version == 1 else data[39:47].rstrip(b"\0")
     stream = zlib.decompress(data[start:start + packed])
     assert len(stream) == length
-    return mode, language, frames, stream
+    return version, mode, language, frames, stream
 
 
 # Streams of the long NORMAL and HARD games are some 100 KB each: one of each
@@ -46,8 +46,9 @@ def replays():
         put("replay_file", path.name, data)
         if path.stem not in PLAYED:
             continue
-        mode, language, frames, stream = replay_stream(data)
-        first = mode | (0x80 if language == b"en" else 0)
+        version, mode, language, frames, stream = replay_stream(data)
+        # Formats 1 and 2 hold the rules' draws in their streams (bit 0x40).
+        first = mode | (0x80 if language == b"en" else 0) | (0x40 if version < 3 else 0)
         put("replay_playback", path.stem, bytes([first]) + struct.pack("<I", frames) + stream)
 
 

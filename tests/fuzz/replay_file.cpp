@@ -19,7 +19,8 @@ namespace {
 
 bool SameHeader(const ReplayHeader& a, const ReplayHeader& b) {
   return a.mode == b.mode && a.score == b.score && a.bestChain == b.bestChain && a.date == b.date &&
-         a.frames == b.frames && a.gameVersion == b.gameVersion && a.language == b.language;
+         a.frames == b.frames && a.gameVersion == b.gameVersion && a.language == b.language &&
+         a.format == b.format && a.seed == b.seed && a.seedSource == b.seedSource && a.day == b.day;
 }
 
 // Decodes bytes; when they are accepted, the round trip through the encoder holds.

@@ -1,8 +1,9 @@
 // A replay's stream played by the game's real rules on the fake kit: the
 // header is sound, the stream is anything. Input: one byte choosing the mode
-// (its value modulo 3) and the language (high bit: "en", else "ja"), the
-// header's frame count as four little-endian bytes (modulo the most a file
-// may give), then the stream. Every input is watched to its end or ends
+// (its low bits modulo 4, then 3), the language (high bit: "en", else "ja")
+// and the format (bit 0x40: format 2, whose stream holds the rules' draws;
+// else format 3, a game of seed 0), the header's frame count as four
+// little-endian bytes (modulo the most a file may give), then the stream. Every input is watched to its end or ends
 // diverged, never hangs or crashes, and writes nothing to the player's folder.
 // make_corpus.py writes the recorded replays' streams in this form.
 
@@ -66,8 +67,9 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size < kPrefixBytes) return 0;
   Replay replay;
-  replay.header.mode = static_cast<GameMode>(data[0] % kModeCount);
+  replay.header.mode = static_cast<GameMode>((data[0] & 0x3F) % kModeCount);
   replay.header.language = (data[0] & 0x80) != 0 ? "en" : "ja";
+  replay.header.format = (data[0] & 0x40) != 0 ? 2 : kReplayFormat;
   const std::uint32_t frames = static_cast<std::uint32_t>(data[1]) | static_cast<std::uint32_t>(data[2]) << 8 |
                                static_cast<std::uint32_t>(data[3]) << 16 | static_cast<std::uint32_t>(data[4]) << 24;
   // Any count a file may give.

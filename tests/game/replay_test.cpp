@@ -403,6 +403,46 @@ TEST_F(ReplayGameTest, AWatchedGameMatchesTheRecordedGameFrameByFrame) {
   }
 }
 
+int RandomReadings(const std::vector<std::uint8_t>& stream) {
+  int count = 0;
+  ReadingCursor cursor(stream);
+  for (StreamReading reading; cursor.Next(reading);) count += reading.kind == ReadingKind::Random ? 1 : 0;
+  EXPECT_FALSE(cursor.Broken());
+  return count;
+}
+
+// A game is its seed and its player's hands: the same seed and the same
+// readings give the same file, byte for byte; the file keeps the seed and no
+// number the rules drew.
+TEST_F(ReplayGameTest, TheSameSeedAndTheSameHandsMakeTheSameFile) {
+  struct Played {
+    std::uint64_t seed;
+    std::vector<std::uint8_t> file;
+  };
+  std::vector<Played> games;
+  for (std::uint64_t seed : {0x5EED5EED5EEDull, 0x5EED5EED5EEDull, 0x5EED5EED5EEEull}) {
+    testing_world::BuildTestGame();
+    fake::Get().recording = false;
+    fake::Get().seedScript = {seed};
+    PlayScriptedGame(GameMode::Normal);
+    ASSERT_TRUE(Active(SceneId::Ranking));
+    games.push_back({seed, FileBytes(ReplayPath(GameMode::Normal, 0))});
+  }
+  EXPECT_EQ(games[0].file, games[1].file);
+  EXPECT_NE(games[0].file, games[2].file) << "another seed, another game";
+
+  Replay replay;
+  ASSERT_TRUE(DecodeReplay(games[0].file, replay));
+  EXPECT_EQ(replay.header.format, kReplayFormat);
+  EXPECT_EQ(replay.header.seed, games[0].seed);
+  EXPECT_EQ(replay.header.seedSource, SeedSource::Drawn);
+  EXPECT_EQ(replay.header.day, "");
+  EXPECT_EQ(RandomReadings(replay.stream), 0);
+  // The same hands in a game of the other seed go another way.
+  replay.header.seed = games[2].seed;
+  EXPECT_TRUE(PlayReplayToEnd(App(), replay).diverged || Game().score != replay.header.score);
+}
+
 // Where text stands, and so where a click lands, follows the language: a game
 // is watched and verified in the one it was played in, whatever the player
 // has chosen since, and the player's own comes back after.

@@ -53,6 +53,10 @@ void PutCrc(Bytes& file) {
   for (int i = 0; i < 4; ++i) file[file.size() - 4 + i] = static_cast<std::uint8_t>(crc >> (8 * i));
 }
 
+void PutText(Bytes& file, std::size_t at, std::string_view text) {
+  std::copy(text.begin(), text.end(), file.begin() + static_cast<std::ptrdiff_t>(at));
+}
+
 void PutUint32(Bytes& file, std::size_t at, std::uint32_t value) {
   for (int i = 0; i < 4; ++i) file[at + i] = static_cast<std::uint8_t>(value >> (8 * i));
 }
@@ -82,14 +86,19 @@ void ExpectHeader(const ReplayHeader& read, const ReplayHeader& expected) {
   EXPECT_EQ(read.frames, expected.frames);
   EXPECT_EQ(read.gameVersion, expected.gameVersion);
   EXPECT_EQ(read.language, expected.language);
+  EXPECT_EQ(read.format, expected.format);
+  EXPECT_EQ(read.seed, expected.seed);
+  EXPECT_EQ(read.seedSource, expected.seedSource);
+  EXPECT_EQ(read.day, expected.day);
 }
 
 // The header byte for byte, as the table beside the reader lays it out. The
 // writer and the reader walk one layout, so a round trip alone would not show
 // a field moved or widened: these bytes are written out by hand. Every field
 // holds bytes no other field holds.
-TEST(ReplayFileTest, TheHeaderLiesWhereTheLayoutSaysInBothFormats) {
-  const ReplayHeader header{GameMode::Hard, 0x14131211, -2, 0x2827262524232221, 0x3039, 0x00A1B2C3, "en"};
+TEST(ReplayFileTest, TheHeaderLiesWhereTheLayoutSaysInEveryFormat) {
+  ReplayHeader header{GameMode::Hard, 0x14131211, -2, 0x2827262524232221, 0x3039, 0x00A1B2C3, "en"};
+  header.format = 2;
   const Bytes stream = StreamOf(7);
   const Bytes file = EncodeReplay(header, stream);
   ASSERT_GT(file.size(), 47u + 4u);
@@ -116,13 +125,35 @@ TEST(ReplayFileTest, TheHeaderLiesWhereTheLayoutSaysInBothFormats) {
   PutCrc(version1);
   ReplayHeader japanese = header;
   japanese.language = "ja";
+  japanese.format = 1;
+
+  // Format 3: format 2's fields, then the seed, its source and the day.
+  ReplayHeader seeded = header;
+  seeded.format = 3;
+  seeded.seed = 0x3837363534333231;
+  seeded.seedSource = SeedSource::DailyBoard;
+  seeded.day = "2026-12-18";
+  const Bytes file3 = EncodeReplay(seeded, stream);
+  ASSERT_GT(file3.size(), 66u + 4u);
+  Bytes written3 = written;
+  written3[4] = 0x03;
+  const std::uint32_t packed3 = static_cast<std::uint32_t>(file3.size() - 66 - 4);
+  written3[35] = static_cast<std::uint8_t>(packed3);
+  written3[36] = static_cast<std::uint8_t>(packed3 >> 8);
+  const Bytes seedFields = {
+      0x31, 0x32, 0x33, 0x34, 0x35, 0x36, 0x37, 0x38,  // seed
+      0x03,                                            // seed source: a day's challenge seeded by a board
+      '2',  '0',  '2',  '6',  '-',  '1',  '2',  '-',  '1', '8',  // day
+  };
+  written3.insert(written3.end(), seedFields.begin(), seedFields.end());
+  EXPECT_EQ(Bytes(file3.begin(), file3.begin() + 66), written3);
 
   TempWorkingFolder folder;
   const struct {
     const char* what;
     const Bytes& bytes;
     const ReplayHeader& expected;
-  } cases[] = {{"format 2", file, header}, {"format 1", version1, japanese}};
+  } cases[] = {{"format 3", file3, seeded}, {"format 2", file, header}, {"format 1", version1, japanese}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     Replay decoded;
@@ -149,12 +180,17 @@ TEST(ReplayFileTest, ShortDamagedAndForeignFilesAreRefusedAndTheirRowIsNotWatche
   const BadFile kCases[] = {
       {"short", [](Bytes& f) { f.resize(20); }},
       {"cut before the CRC", [](Bytes& f) { f.pop_back(); }},
-      {"a damaged byte", [](Bytes& f) { f[49] ^= 0x20; }, true},
-      {"a damaged byte with a CRC to fit", [](Bytes& f) { f[49] ^= 0x20; PutCrc(f); }, true},
+      {"a damaged byte", [](Bytes& f) { f[68] ^= 0x20; }, true},
+      {"a damaged byte with a CRC to fit", [](Bytes& f) { f[68] ^= 0x20; PutCrc(f); }, true},
       {"a language field that holds no code", [](Bytes& f) { f[39] = 'J'; PutCrc(f); }},
       {"a language field with bytes after its padding", [](Bytes& f) { f[45] = 'x'; PutCrc(f); }},
+      {"an unknown seed source", [](Bytes& f) { f[55] = 5; PutCrc(f); }},
+      {"a day given to a game of no day", [](Bytes& f) { PutText(f, 56, "2026-12-18"); PutCrc(f); }},
+      {"a day's challenge without its day", [](Bytes& f) { f[55] = 2; PutCrc(f); }},
+      {"a day's challenge of no day", [](Bytes& f) { f[55] = 2; PutText(f, 56, "2026-02-30"); PutCrc(f); }},
+      {"a day with bytes after it", [](Bytes& f) { f[55] = 2; PutText(f, 56, "2026-12-1\0x"); PutCrc(f); }},
       {"a bad CRC", [](Bytes& f) { f.back() ^= 1; }, true},
-      {"an unknown version", [](Bytes& f) { f[4] = 3; PutCrc(f); }, false, ReplayRefusal::OtherVersion},
+      {"an unknown version", [](Bytes& f) { f[4] = 4; PutCrc(f); }, false, ReplayRefusal::OtherVersion},
       {"version 0", [](Bytes& f) { f[4] = 0; PutCrc(f); }, false, ReplayRefusal::OtherVersion},
       {"an unknown mode", [](Bytes& f) { f[10] = 3; PutCrc(f); }},
       {"a wrong magic", [](Bytes& f) { f[0] = 'X'; PutCrc(f); }, false, ReplayRefusal::NotAReplay},

@@ -222,6 +222,7 @@ std::int32_t KitNowMs() {
   kit.nowMs = static_cast<std::int32_t>((static_cast<std::uint32_t>(now) + kit.nowStepMs) & 0x7FFFFFFFu);
   return now;
 }
+std::int64_t KitUtcSeconds() { return Get().utcSeconds; }
 int KitWait(int milliseconds) {
   fake::Kit& kit = Get();
   fake::Record(Op::Wait, [&] { return Call{.value = milliseconds}; });

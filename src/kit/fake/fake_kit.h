@@ -78,6 +78,7 @@ struct Kit {
   // --- Scripted inputs ---
   std::int32_t nowMs = 0;        // KitNowMs; kept within 31 bits
   int nowStepMs = 0;             // added to nowMs after every KitNowMs call
+  std::int64_t utcSeconds = 1765800000;  // KitUtcSeconds: 2025-12-15 12:00 UTC until a test sets it
   int mouseX = 0, mouseY = 0;
   int buttons = 0;         // held now
   std::set<int> keysDown;  // held now

@@ -61,6 +61,10 @@ std::int32_t KitNowMs() {
   return static_cast<std::int32_t>(static_cast<std::uint64_t>(ms.count()) & 0x7FFFFFFFu);
 }
 
+std::int64_t KitUtcSeconds() {
+  return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
+}
+
 int KitWait(int milliseconds) {
   if (State().headless) return 0;
   using Clock = std::chrono::steady_clock;
