@@ -9,6 +9,7 @@
 #include "base/data_paths.h"
 #include "base/language.h"
 #include "base/version.h"
+#include "engine/fair_clock.h"
 #include "engine/held_picture.h"
 #include "kit/kit.h"
 #include "screens/config_screen.h"
@@ -297,6 +298,7 @@ int VerifyReplay(std::string_view path) {
   RestoreDrawSettings(kStartFontSize, 1);
   BuildGame(app);
   ReplayHeader header = replay.header;
+  const std::vector<std::uint8_t> stream = replay.stream;
   WatchOutcome outcome = PlayReplayToEnd(app, std::move(replay));
   const Zelvora& game = Game();
   const std::string_view mode = NamesOf(header.mode).name;
@@ -305,6 +307,9 @@ int VerifyReplay(std::string_view path) {
               outcome.frames, outcome.finished && !outcome.diverged ? "" : " (diverged)");
   std::printf("file mode %.*s score %d chain %d frames %u\n", modeLength, mode.data(), header.score,
               header.bestChain, header.frames);
+  const ClockMeasure clock = MeasureClock(stream);
+  std::printf("clock at least %lld ms per %u frames\n", static_cast<long long>(LeastPerWindowMs(clock)),
+              kClockWindowFrames);
   KitShutdown();
   bool same = outcome.finished && !outcome.diverged && game.mode == header.mode && game.score == header.score &&
               game.bestChain == header.bestChain && outcome.frames == header.frames;

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/fair_clock.h"
 #include "game/game_world.h"
 #include "records/progress.h"
 #include "records/replay_file.h"
@@ -252,6 +253,39 @@ TEST(DisplayFramePacerTest, RunsAboutOneGameFramePerPeriodWhateverTheDisplaysRat
     }
     EXPECT_GE(run, c.lowest);
     EXPECT_LE(run, c.highest);
+  }
+}
+
+// A page draws a frame each time its display refreshes; the pacer keeps the
+// game's frames some 17 ms apart however fast that is, so a whole game
+// recorded on a fast display keeps the fair-clock rule with room to spare.
+TEST(DisplayFramePacerTest, AGameOnAFastDisplayKeepsTheClocksPace) {
+  struct Case {
+    const char* display;
+    std::vector<int> intervalsMs;  // repeated: the whole-millisecond steps of its clock
+  };
+  const Case cases[] = {
+      {"240 Hz", {4, 4, 4, 5, 4, 4}},
+      {"360 Hz", {3, 3, 2}},
+      {"30 Hz", {33, 34}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.display);
+    game_world::ScratchFolder folder;
+    game_world::StartTestGame(GameMode::Normal);
+    fake::Kit& kit = fake::Get();
+    kit.recording = false;
+    DisplayFramePacer pacer;
+    for (std::size_t i = 0; i < 200000 && !std::filesystem::exists(ReplayPath(GameMode::Normal, 0)); ++i) {
+      kit.nowMs = (kit.nowMs + c.intervalsMs[i % c.intervalsMs.size()]) & 0x7FFFFFFF;
+      kit.buttons = i % 40 < 4 ? kMouseLeft : 0;  // a shot now and then
+      if (pacer.Take(KitNowMs())) RunFrame(App());
+    }
+    Replay replay;
+    ASSERT_TRUE(ReadReplayFile(ReplayPath(GameMode::Normal, 0), replay));
+    const ClockMeasure clock = MeasureClock(replay.stream);
+    EXPECT_TRUE(ClockKeepsPace(clock));
+    EXPECT_GE(LeastPerWindowMs(clock), 9500) << "about 17 ms a frame";
   }
 }
 

@@ -26,14 +26,28 @@ const chromiumFlags = [
 ];
 
 // A browser with a fresh profile of its own (userDataDir: keep one to reload
-// the page as the same player after a restart).
-export async function launch(userDataDir) {
+// the page as the same player after a restart); extraFlags go to Chromium too.
+export async function launch(userDataDir, extraFlags = []) {
   return puppeteer.launch({
     executablePath: process.env.ZELVORA_CHROMIUM || '/usr/bin/chromium',
     headless: true,
     userDataDir,
-    args: chromiumFlags,
+    args: [...chromiumFlags, ...extraFlags],
   });
+}
+
+// Animation frames the page gets per second, measured over `ms`.
+export async function displayRate(page, ms = 2000) {
+  return page.evaluate((span) => new Promise((resolve) => {
+    let frames = 0;
+    const start = performance.now();
+    const step = (now) => {
+      frames += 1;
+      if (now - start < span) requestAnimationFrame(step);
+      else resolve(frames / ((now - start) / 1000));
+    };
+    requestAnimationFrame(step);
+  }), ms);
 }
 
 export async function openPage(browser, { beforeLoad } = {}) {

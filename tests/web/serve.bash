@@ -1,5 +1,5 @@
 # Serves a folder on 127.0.0.1, on any free port; sourced by tests/web/run.sh
-# and bench/web/run.sh.
+# and bench/web/run.sh and clock_pace.sh.
 #   serve_site SITE LOG   sets server_pid and port, or fails
 serve_site() {
   python3 -u -m http.server 0 --bind 127.0.0.1 --directory "$1" >"$2" 2>&1 &
