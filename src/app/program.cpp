@@ -9,9 +9,9 @@
 #include "base/data_paths.h"
 #include "base/language.h"
 #include "base/version.h"
-#include "engine/fair_clock.h"
 #include "engine/held_picture.h"
 #include "kit/kit.h"
+#include "records/replay_fairness.h"
 #include "screens/config_screen.h"
 #include "screens/replay_viewer.h"
 #include "settings/config.h"
@@ -298,7 +298,7 @@ int VerifyReplay(std::string_view path) {
   RestoreDrawSettings(kStartFontSize, 1);
   BuildGame(app);
   ReplayHeader header = replay.header;
-  const std::vector<std::uint8_t> stream = replay.stream;
+  const Fairness fairness = JudgeFairness(replay);
   WatchOutcome outcome = PlayReplayToEnd(app, std::move(replay));
   const Zelvora& game = Game();
   const std::string_view mode = NamesOf(header.mode).name;
@@ -307,9 +307,10 @@ int VerifyReplay(std::string_view path) {
               outcome.frames, outcome.finished && !outcome.diverged ? "" : " (diverged)");
   std::printf("file mode %.*s score %d chain %d frames %u\n", modeLength, mode.data(), header.score,
               header.bestChain, header.frames);
-  const ClockMeasure clock = MeasureClock(stream);
-  std::printf("clock at least %lld ms per %u frames\n", static_cast<long long>(LeastPerWindowMs(clock)),
+  std::printf("%s\n", SeedLine(header).c_str());
+  std::printf("clock at least %lld ms per %u frames\n", static_cast<long long>(LeastPerWindowMs(fairness.clock)),
               kClockWindowFrames);
+  std::printf("%s\n", FairnessLine(fairness).c_str());
   KitShutdown();
   bool same = outcome.finished && !outcome.diverged && game.mode == header.mode && game.score == header.score &&
               game.bestChain == header.bestChain && outcome.frames == header.frames;

@@ -20,11 +20,12 @@ inline constexpr int kFramePeriodMs = 17;
 int RunProgram(std::string_view replayPath = {}, std::string_view language = {},
                const LocaleEnvironment& locale = {});
 // Runs a replay's game on a kit that draws nothing, as fast as it can, and
-// prints what it reached beside the file's header: 0 when mode, score, best
-// chain and frames equal the header, 1 when they differ, 2 when the file
-// cannot be read or was played in a language this copy lacks (one line on
-// stderr says why, as RunProgram's). The game runs in the language it was
-// played in.
+// prints what it reached beside the file's header, then the file's seed, the
+// least its clock advanced per 600 frames and whether the game was fair
+// (records/replay_fairness.h): 0 when mode, score, best chain and frames
+// equal the header (fair or not), 1 when they differ, 2 when the file cannot
+// be read or was played in a language this copy lacks (one line on stderr
+// says why, as RunProgram's). The game runs in the language it was played in.
 int VerifyReplay(std::string_view path);
 
 struct StartOptions {

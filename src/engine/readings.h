@@ -128,6 +128,8 @@ class ReadingCursor {
   bool Next(StreamReading& out);
   // True once a byte was met that no reading starts or continues with.
   bool Broken() const { return broken_; }
+  // Where the next reading starts: the bytes walked so far.
+  std::size_t Offset() const { return at_; }
 
  private:
   std::span<const std::uint8_t> stream_;

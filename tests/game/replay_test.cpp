@@ -15,10 +15,13 @@
 #include <vector>
 
 #include "app/program.h"
+#include "base/game_random.h"
 #include "base/language.h"
 #include "engine/readings.h"
+#include "game/game_frame.h"
 #include "game/hud.h"
 #include "records/progress.h"
+#include "records/replay_fairness.h"
 #include "records/replay_file.h"
 #include "records/safe_file.h"
 #include "records/save_record.h"
@@ -232,6 +235,130 @@ TEST_F(ReplayGameTest, VerifyingAFileWhoseHeaderLiesEndsWithOne) {
   ASSERT_TRUE(WriteFileSafely("cut.zrp", EncodeReplay(replay.header, cut)));
   EXPECT_EQ(VerifyReplay("cut.zrp"), 1);
   EXPECT_EQ(VerifyReplay("missing.zrp"), 2);
+}
+
+// A game begun from `start` and played to its end by a player who shoots at
+// the first piece in the air every other frame, on a clock that steps
+// `frameMs` a frame; with `kitDraws` the kit draws the rules' numbers, as in
+// games of format 2. The file of its mode's last game.
+std::vector<std::uint8_t> PlayFrom(const GameStart& start, int frameMs = 17, bool kitDraws = false) {
+  testing_world::BuildTestGame();
+  fake::Kit& kit = fake::Get();
+  kit.recording = false;
+  DrawFromKitForTesting(kitDraws);
+  HideScene(SceneOf(SceneId::Title));
+  StartGame(start);
+  for (int frame = 0; frame < 40000 && !Active(SceneId::Ranking); ++frame) {
+    for (const Piece& piece : Game().pieces) {
+      if (piece.active == 0) continue;
+      testing_world::MoveMouse(static_cast<int>(piece.x) + 32, static_cast<int>(piece.y) + 20);
+      break;
+    }
+    kit.buttons = frame % 2 == 0 ? kMouseLeft : 0;
+    testing_world::StepFrame();
+    kit.nowMs = static_cast<std::int32_t>((static_cast<std::uint32_t>(kit.nowMs) + frameMs - 17) & 0x7FFFFFFFu);
+  }
+  kit.buttons = 0;
+  DrawFromKitForTesting(false);
+  EXPECT_TRUE(Active(SceneId::Ranking)) << "the game did not end";
+  return FileBytes(ReplayPath(start.mode, 0));
+}
+
+struct Verified {
+  int code;
+  std::string printed;
+};
+Verified VerifyBytes(const std::vector<std::uint8_t>& file) {
+  EXPECT_TRUE(WriteFileSafely("verified.zrp", file));
+  testing::internal::CaptureStdout();
+  const int code = VerifyReplay("verified.zrp");
+  return {code, testing::internal::GetCapturedStdout()};
+}
+
+std::vector<std::uint8_t> Reencoded(const std::vector<std::uint8_t>& file, void (*change)(Replay&)) {
+  Replay replay;
+  EXPECT_TRUE(DecodeReplay(file, replay));
+  change(replay);
+  return EncodeReplay(replay.header, replay.stream);
+}
+
+// Files forged by hand or played on a doctored game: each is told unfair by
+// --verify-replay, or goes another way than its header says (exit 1). A game
+// as it was played is fair.
+TEST_F(ReplayGameTest, AForgedFileIsToldUnfairOrGoesAnotherWay) {
+  const std::string day = "2026-12-18";
+  const GameStart normal{GameMode::Normal, 0xC0FFEE, SeedSource::Drawn, {}};
+  const std::vector<std::uint8_t> played = PlayFrom(normal);
+  struct Case {
+    const char* what;
+    std::vector<std::uint8_t> file;
+    int code;
+    std::string fairness;
+  };
+  const Case cases[] = {
+      {"a game as it was played", played, 0, "fair: yes"},
+      {"a day's challenge as it was played", PlayFrom({GameMode::Normal, DateSeed(day), SeedSource::DailyDate, Text(day)}),
+       0, "fair: yes"},
+      {"a game of format 2", Reencoded(PlayFrom(normal, 17, true), [](Replay& r) { r.header.format = 2; }), 0,
+       "fair: no (chosen randomness)"},
+      {"drawn numbers put into its stream",
+       Reencoded(played,
+                 [](Replay& r) {
+                   // Before the 100th frame's marker.
+                   ReadingCursor cursor(r.stream);
+                   std::size_t at = 0;
+                   int frames = 0;
+                   for (StreamReading reading; frames < 100 && cursor.Next(reading);) {
+                     if (reading.kind == ReadingKind::Frame && ++frames == 100) break;
+                     at = cursor.Offset();
+                   }
+                   const std::uint8_t draw[] = {static_cast<std::uint8_t>(ReadingKind::Random), 12, 8};
+                   r.stream.insert(r.stream.begin() + static_cast<std::ptrdiff_t>(at), std::begin(draw),
+                                   std::end(draw));
+                 }),
+       1, "fair: no (drawn numbers in a game of its seed)"},
+      {"the clock squeezed: every frame 4 ms", PlayFrom(normal, 4), 0, "fair: no (the clock ran slow: "},
+      {"the seed changed", Reencoded(played, [](Replay& r) { r.header.seed += 1; }), 1, "fair: yes"},
+      {"the mode changed", Reencoded(played, [](Replay& r) { r.header.mode = GameMode::Hard; }), 1, "fair: yes"},
+      {"a stream cut inside a reading", Reencoded(played, [](Replay& r) { r.stream.push_back(3); r.stream.push_back(0x80); }),
+       1, "fair: no (a stream the game cannot read)"},
+      {"a day's challenge played in HARD", PlayFrom({GameMode::Hard, DateSeed(day), SeedSource::DailyDate, Text(day)}), 0,
+       "fair: no (a day's challenge is played in NORMAL)"},
+      {"a day's challenge of another seed", PlayFrom({GameMode::Normal, 12345, SeedSource::DailyDate, Text(day)}), 0,
+       "fair: no (not the seed of its day)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const Verified verified = VerifyBytes(c.file);
+    EXPECT_EQ(verified.code, c.code) << verified.printed;
+    EXPECT_NE(verified.printed.find("\n" + c.fairness), std::string::npos) << verified.printed;
+  }
+}
+
+TEST_F(ReplayGameTest, VerifyingTellsTheSeedAndWhereItCameFrom) {
+  std::ifstream fixture(ZELVORA_TEST_REPLAYS "/normal.zrp", std::ios::binary);
+  struct Case {
+    std::vector<std::uint8_t> file;
+    std::string line;
+  };
+  const Case cases[] = {
+      {PlayFrom({GameMode::Normal, 0x0123456789ABCDEF, SeedSource::Drawn, {}}),
+       "seed 0123456789ABCDEF, drawn by the game"},
+      {PlayFrom({GameMode::Hard, 42, SeedSource::Chosen, {}}), "seed 000000000000002A, chosen with --seed"},
+      {PlayFrom({GameMode::Normal, DateSeed("2026-01-31"), SeedSource::DailyDate, Text("2026-01-31")}),
+       "seed 9339CB79E49E6CE0, the day's challenge of 2026-01-31, from its date"},
+      {Reencoded(PlayFrom({GameMode::Normal, 7, SeedSource::Drawn, {}}, 17, true),
+                 [](Replay& r) { r.header.format = 2; }),
+       "seed none: format 2 records the numbers drawn"},
+      {{std::istreambuf_iterator<char>(fixture), std::istreambuf_iterator<char>()},
+       "seed none: format 1 records the numbers drawn"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    const Verified verified = VerifyBytes(c.file);
+    EXPECT_EQ(verified.code, 0) << verified.printed;
+    EXPECT_NE(verified.printed.find("\n" + c.line + "\n"), std::string::npos) << verified.printed;
+  }
 }
 
 TEST_F(ReplayGameTest, WatchingChangesNoFileAndNoRecord) {
