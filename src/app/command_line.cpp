@@ -1,14 +1,18 @@
 #include "app/command_line.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cstdio>
 #include <filesystem>
 #include <system_error>
 
 #include "app/player_folder.h"
+#include "base/game_seed.h"
 #include "base/language.h"
 #include "base/version.h"
 #include "app/program.h"
+#include "game/daily.h"
+#include "kit/kit.h"
 
 namespace {
 
@@ -34,6 +38,56 @@ void AskReplay(CommandLine& line, Request request, std::string_view option, std:
   line.replayFile = error ? std::string(file) : absolute.string();
 }
 
+void Refuse(CommandLine& line, std::string problem) {
+  line.request = Request::Misuse;
+  line.problem = std::move(problem);
+}
+
+// A seed as a player writes it: decimal, or hexadecimal after "0x".
+bool ParseSeed(std::string_view text, std::uint64_t& seed) {
+  int base = 10;
+  if (text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X')) {
+    text.remove_prefix(2);
+    base = 16;
+  }
+  if (text.empty()) return false;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), seed, base);
+  return error == std::errc() && end == text.data() + text.size();
+}
+
+void TakeSeed(CommandLine& line, std::string_view text) {
+  std::uint64_t seed = 0;
+  if (!ParseSeed(text, seed)) {
+    Refuse(line, "option '--seed' needs a number from 0 to 18446744073709551615 (or 0x and up to 16 hex digits), not '" +
+                     std::string(text) + "'");
+    return;
+  }
+  if (line.request != Request::Play) return;
+  line.request = Request::PlaySeed;
+  line.seed = seed;
+}
+
+void TakeMode(CommandLine& line, std::string_view text) {
+  for (const ModeNames& names : kModes) {
+    if (text == names.fileStem) {
+      line.mode = names.mode;
+      line.modeGiven = true;
+      return;
+    }
+  }
+  Refuse(line, "option '--mode' needs normal, hard or endless, not '" + std::string(text) + "'");
+}
+
+void TakeDay(CommandLine& line, std::string_view day) {
+  if (!day.empty() && !IsDay(day)) {
+    Refuse(line, "option '--daily' needs a day as YYYY-MM-DD, not '" + std::string(day) + "'");
+    return;
+  }
+  if (line.request != Request::Play) return;
+  line.request = Request::PlayDaily;
+  line.day = day;
+}
+
 constexpr CommandOption kOptions[] = {
     {"--help", "-h", "", "print this help, with where this copy keeps its files, and end",
      [](CommandLine& line, std::string_view) { Ask(line, Request::Help); }},
@@ -42,8 +96,8 @@ constexpr CommandOption kOptions[] = {
     {"--replay", "", "FILE", "watch the game recorded in FILE (a .zrp replay)",
      [](CommandLine& line, std::string_view file) { AskReplay(line, Request::WatchReplay, "--replay", file); }},
     {"--verify-replay", "", "FILE",
-     "replay FILE without a window; print mode, score, best chain and frames; "
-     "end with 0 when they match its header, 1 when not, 2 when it cannot be read",
+     "replay FILE without a window; print mode, score, best chain and frames, then its seed and whether "
+     "the game was fair; end with 0 when they match its header, 1 when not, 2 when it cannot be read",
      [](CommandLine& line, std::string_view file) {
        AskReplay(line, Request::VerifyReplay, "--verify-replay", file);
      }},
@@ -58,13 +112,26 @@ constexpr CommandOption kOptions[] = {
          line.problem = "option '--lang' needs a language code such as ja or en, not '" + std::string(code) + "'";
        }
      }},
+    {"--seed", "", "N",
+     "play a game of the seed N (0 to 18446744073709551615, or 0x and hex digits): the same N "
+     "throws the same pieces; NORMAL unless --mode says otherwise",
+     TakeSeed},
+    {"--mode", "", "MODE", "the mode of --seed's game: normal, hard or endless", TakeMode},
+    {"--daily", "", "DAY",
+     "play the day's challenge of DAY (YYYY-MM-DD, a NORMAL game whose seed everyone shares that day); "
+     "without DAY, today's (UTC)",
+     TakeDay, true},
     {"", "", "FILE",
      "With FILE, a .zrp replay, it watches the game recorded there, as --replay FILE does;\n"
      "an argument -- before FILE lets its name start with '-'.",
      [](CommandLine& line, std::string_view file) { AskReplay(line, Request::WatchReplay, "FILE", file); }},
 };
 
-CommandLine Misuse(std::string problem) { return {Request::Misuse, std::move(problem), {}, {}}; }
+CommandLine Misuse(std::string problem) {
+  CommandLine line;
+  Refuse(line, std::move(problem));
+  return line;
+}
 
 std::string Quoted(std::string_view text) { return "'" + std::string(text) + "'"; }
 
@@ -72,7 +139,9 @@ std::string Quoted(std::string_view text) { return "'" + std::string(text) + "'"
 std::string Synopsis(const CommandOption& option) {
   std::string text = option.shortName.empty() ? "    " : std::string(option.shortName) + ", ";
   text += option.name;
-  if (!option.value.empty()) text += " " + std::string(option.value);
+  if (!option.value.empty()) {
+    text += option.valueOptional ? " [" + std::string(option.value) + "]" : " " + std::string(option.value);
+  }
   return text;
 }
 
@@ -146,12 +215,19 @@ CommandLine ParseCommandLine(std::span<const std::string_view> arguments, std::s
       option->take(line, {});
     } else if (valueAttached) {
       option->take(line, argument.substr(option->name.size() + 1));
-    } else if (i + 1 < arguments.size()) {
+    } else if (i + 1 < arguments.size() && !(option->valueOptional && arguments[i + 1].starts_with('-'))) {
       option->take(line, arguments[++i]);
+    } else if (option->valueOptional) {
+      option->take(line, {});
     } else {
       return Misuse("option " + Quoted(option->name) + " needs " + std::string(option->value));
     }
     if (line.request == Request::Misuse) return line;
+  }
+  // --mode names the mode of --seed's game and of nothing else.
+  const bool answersAlone = line.request == Request::Help || line.request == Request::Version;
+  if (line.modeGiven && line.request != Request::PlaySeed && !answersAlone) {
+    return Misuse("option '--mode' chooses the mode of a game of --seed; give --seed N too");
   }
   return line;
 }
@@ -188,10 +264,15 @@ std::string HelpText(const DataPaths& paths, std::span<const CommandOption> opti
 int RunCommandLine(std::span<const std::string_view> arguments, std::string_view programPath,
                    const UserEnvironment& env) {
   const CommandLine line = ParseCommandLine(arguments);
-  if (line.request == Request::Play || line.request == Request::WatchReplay) {
+  if (line.request == Request::Play || line.request == Request::WatchReplay || line.request == Request::PlaySeed ||
+      line.request == Request::PlayDaily) {
     SetUpDataPaths(programPath, env);
     LoadCatalogues(ReadOnlyPath(kCatalogueFolder));
-    return RunProgram(line.replayFile, line.language, ReadLocaleEnvironment());
+    std::optional<GameStart> game;
+    if (line.request == Request::PlaySeed) game = GameStart{line.mode, line.seed, SeedSource::Chosen, {}};
+    // A day's challenge asked for without a day is the one of the day it is now in UTC.
+    if (line.request == Request::PlayDaily) game = DailyStart(line.day.empty() ? DayOf(KitUtcSeconds()) : line.day);
+    return RunProgram(line.replayFile, line.language, ReadLocaleEnvironment(), game);
   }
   if (line.request == Request::VerifyReplay) {
     SetUpDataPaths(programPath, env);

@@ -256,7 +256,8 @@ bool ReadReplayToRun(std::string_view verb, std::string_view path, Replay& repla
 
 }  // namespace
 
-int RunProgram(std::string_view replayPath, std::string_view language, const LocaleEnvironment& locale) {
+int RunProgram(std::string_view replayPath, std::string_view language, const LocaleEnvironment& locale,
+               const std::optional<GameStart>& game) {
   Replay replay;
   if (!replayPath.empty() && !ReadReplayToRun("watch", replayPath, replay)) return 2;
   GameApp& app = App();
@@ -266,6 +267,10 @@ int RunProgram(std::string_view replayPath, std::string_view language, const Loc
     return 1;
   }
   if (!replayPath.empty()) WatchReplay(std::move(replay), 0);
+  if (game.has_value() && replayPath.empty()) {
+    HideScene(SceneOf(SceneId::Title));
+    StartGame(*game);
+  }
   RunMainLoop(app);
   KitShutdown();
   return 0;

@@ -2,9 +2,11 @@
 // Program entry: start-up, the display-mode prompt, the frame loop, shut-down.
 
 #include <cstdint>
+#include <optional>
 #include <string_view>
 
 #include "base/language.h"
+#include "game/game_frame.h"
 #include "screens/replay_viewer.h"
 
 struct GameApp;
@@ -15,10 +17,11 @@ inline constexpr int kFramePeriodMs = 17;
 // kit cannot start (no display, no usable font, ...). With a replay path the
 // game starts straight into watching it; 2, before any window opens, when it
 // cannot be read or was played in a language this copy lacks, with one line
-// on stderr that names the file and why (records/replay_file.h). The
-// catalogues are loaded before. `language` is --lang's code or empty.
+// on stderr that names the file and why (records/replay_file.h). With `game`
+// it starts straight into that game, as the title's buttons would begin it.
+// The catalogues are loaded before. `language` is --lang's code or empty.
 int RunProgram(std::string_view replayPath = {}, std::string_view language = {},
-               const LocaleEnvironment& locale = {});
+               const LocaleEnvironment& locale = {}, const std::optional<GameStart>& game = std::nullopt);
 // Runs a replay's game on a kit that draws nothing, as fast as it can, and
 // prints what it reached beside the file's header, then the file's seed, the
 // least its clock advanced per 600 frames and whether the game was fair

@@ -14,10 +14,12 @@
 #include <vector>
 
 #include "assets/manifest.h"
+#include "base/game_random.h"
 #include "kit/fake/fake_kit.h"
 #include "records/record_files.h"
 #include "records/replay_file.h"
 #include "settings/config.h"
+#include "state/game_app.h"
 #include "support/screens_helpers.h"
 #include "support/world.h"
 
@@ -118,6 +120,26 @@ const LineCase kLines[] = {
      "zelvora: option '--lang' needs a language code such as ja or en, not '../en'"},
     {{"--lang=EN"}, Answer::Misuse, "zelvora: option '--lang' needs a language code such as ja or en, not 'EN'"},
     {{"--lang", "en", "--version"}, Answer::Version},
+    // A game of a chosen seed, and the day's challenge: their values, and --mode only with --seed.
+    {{"--seed"}, Answer::Misuse, "zelvora: option '--seed' needs N"},
+    {{"--seed", "x1"}, Answer::Misuse,
+     "zelvora: option '--seed' needs a number from 0 to 18446744073709551615 (or 0x and up to 16 hex digits), not 'x1'"},
+    {{"--seed=18446744073709551616"}, Answer::Misuse,
+     "zelvora: option '--seed' needs a number from 0 to 18446744073709551615 (or 0x and up to 16 hex digits), not "
+     "'18446744073709551616'"},
+    {{"--seed", "-1"}, Answer::Misuse,
+     "zelvora: option '--seed' needs a number from 0 to 18446744073709551615 (or 0x and up to 16 hex digits), not '-1'"},
+    {{"--seed", "0x"}, Answer::Misuse,
+     "zelvora: option '--seed' needs a number from 0 to 18446744073709551615 (or 0x and up to 16 hex digits), not '0x'"},
+    {{"--seed", "12", "--mode", "Hard"}, Answer::Misuse, "zelvora: option '--mode' needs normal, hard or endless, not 'Hard'"},
+    {{"--mode", "hard"}, Answer::Misuse, "zelvora: option '--mode' chooses the mode of a game of --seed; give --seed N too"},
+    {{"--daily", "--mode", "hard"}, Answer::Misuse,
+     "zelvora: option '--mode' chooses the mode of a game of --seed; give --seed N too"},
+    {{"--daily", "2026-02-29"}, Answer::Misuse, "zelvora: option '--daily' needs a day as YYYY-MM-DD, not '2026-02-29'"},
+    {{"--daily=18-12-2026"}, Answer::Misuse, "zelvora: option '--daily' needs a day as YYYY-MM-DD, not '18-12-2026'"},
+    {{"--daily", "a.zrp"}, Answer::Misuse, "zelvora: option '--daily' needs a day as YYYY-MM-DD, not 'a.zrp'"},
+    {{"--help", "--seed", "5", "--mode", "endless"}, Answer::Help},
+    {{"--version", "--daily"}, Answer::Version},
 };
 
 TEST_F(CommandLineTest, OptionsAnswerWithoutStartingTheGameOrMakingAFolder) {
@@ -179,6 +201,42 @@ TEST_F(CommandLineTest, NoOptionStartsTheGameFromTheInstalledData) {
   EXPECT_EQ(record_files::ReadBytes(root / "xdg/zelvora/config.txt"), defaultSettings)
       << "the first start did not copy the default settings";
   EXPECT_EQ(TheConfig().seVolume, 33) << "start-up did not read the copied settings";
+}
+
+// --seed and --daily start straight into their game once the title is built,
+// as its buttons would begin one; a day left out is today's in UTC.
+TEST_F(CommandLineTest, ASeedOrADayStartsItsGameStraightAway) {
+  struct Case {
+    std::vector<std::string_view> arguments;
+    GameMode mode;
+    std::uint64_t seed;
+    SeedSource source;
+    std::string day;
+  };
+  const Case cases[] = {
+      {{"--seed", "42"}, GameMode::Normal, 42, SeedSource::Chosen, ""},
+      {{"--mode=endless", "--seed", "0xFFFFFFFFFFFFFFFF"}, GameMode::Endless, 0xFFFFFFFFFFFFFFFFull, SeedSource::Chosen,
+       ""},
+      {{"--seed=18446744073709551615", "--mode", "hard"}, GameMode::Hard, 0xFFFFFFFFFFFFFFFFull, SeedSource::Chosen, ""},
+      {{"--daily", "2026-02-28"}, GameMode::Normal, DateSeed("2026-02-28"), SeedSource::DailyDate, "2026-02-28"},
+      {{"--daily"}, GameMode::Normal, DateSeed("2026-12-18"), SeedSource::DailyDate, "2026-12-18"},
+      {{"--daily", "--lang", "en"}, GameMode::Normal, DateSeed("2026-12-18"), SeedSource::DailyDate, "2026-12-18"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.arguments[0]) + " " + (c.arguments.size() > 1 ? std::string(c.arguments[1]) : ""));
+    testing_world::ResetWorld();
+    fake::Get().utcSeconds = 1797638399;  // 2026-12-18 23:59:59 UTC
+    fake::Get().closed = 1;               // the window closes after the first frame's pump
+    const Answered run = RunWith(c.arguments, program, env);
+    EXPECT_EQ(run.code, 0) << run.err;
+    const Zelvora& game = Game();
+    EXPECT_EQ(game.mode, c.mode);
+    EXPECT_EQ(game.seed, c.seed);
+    EXPECT_EQ(game.seedSource, c.source);
+    EXPECT_EQ(game.day.View(), c.day);
+    EXPECT_EQ(SceneOf(SceneId::Zelvora).active, 1) << "the game began";
+    EXPECT_EQ(SceneOf(SceneId::Title).active, 0);
+  }
 }
 
 // A replay is named from where the player stands; an unreadable one ends with 2

@@ -1,6 +1,7 @@
 // The command line: the input split at NUL bytes into arguments. Parsing
 // answers every line with one request and what it needs (a problem to tell
-// for a misuse, a file for a replay, a well-formed code for --lang), and the
+// for a misuse, a file for a replay, a well-formed code for --lang, a day
+// for --daily), and the
 // help names the folders it is given. Nothing runs the game.
 
 #include <cstdint>
@@ -9,6 +10,7 @@
 #include <vector>
 
 #include "app/command_line.h"
+#include "base/game_seed.h"
 #include "base/language.h"
 #include "fuzz_support.h"
 
@@ -31,6 +33,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (replay) FUZZ_CHECK(!line.replayFile.empty());
   if (!replay && line.request != Request::Misuse) FUZZ_CHECK(line.replayFile.empty());
   FUZZ_CHECK(line.language.empty() || IsLanguageCode(line.language));
+  // A day's challenge names a day or none (today's); --mode goes with --seed alone.
+  if (line.request == Request::PlayDaily) FUZZ_CHECK(line.day.empty() || IsDay(line.day));
+  if (line.modeGiven) {
+    FUZZ_CHECK(line.request == Request::PlaySeed || line.request == Request::Help || line.request == Request::Version);
+  }
 
   // The help with the first two arguments as the folders, as if found there.
   DataPaths paths;
