@@ -112,7 +112,8 @@ void BuildGame(GameApp& game) {
   BuildAchievementPages();
   SetGameEndHandler(ShowEndOfGame);
   // The ranking's rows start the viewer's watches, and every watch ends on the ranking.
-  SetRankingReplays({ReplayOffered, ReplayUnplayable, WatchRankingPlace});
+  SetRankingReplays(
+      {ReplayOffered, ReplayUnplayable, WatchRankingPlace, DailyReplayOffered, DailyReplayUnplayable, WatchDailyReplay});
   SetWatchEndHandler(ReturnToRanking);
 
   for (const Builder& builder : kBuilders) builder.build(game[builder.scene]);

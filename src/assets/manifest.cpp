@@ -6,7 +6,7 @@
 #include "assets/asset.h"
 #include "base/language.h"
 
-const LabelEntry kManifestLabels[16] = {
+const LabelEntry kManifestLabels[17] = {
     {"menu1", Msg("NORMAL-MODE")},
     {"menu2", Msg("HARD-MODE")},
     {"menu3", Msg("ENDLESS-MODE")},
@@ -23,9 +23,11 @@ const LabelEntry kManifestLabels[16] = {
     {"highscore", "highscore"},
     {"highchain", "highchain"},
     {"blank", ""},
+    // Translators: the title's entry of the day's challenge.
+    {"daily", Msg("DAILY-CHALLENGE")},
 };
 
-const FileEntry kManifestImages[55] = {
+const FileEntry kManifestImages[56] = {
     {"star", "data/resource/gra/star.png"},
     {"bom", "data/resource/gra/bom.png"},
     {"dokuro", "data/resource/gra/dokuro.png"},
@@ -81,6 +83,7 @@ const FileEntry kManifestImages[55] = {
     {"num0", "data/resource/gra/effect/num_000.png"},
     {"chain", "data/resource/gra/effect/chain.png"},
     {"kake", "data/resource/gra/effect/kake.png"},
+    {"infomation_daily", "data/resource/gra/back/dailyread.png"},
 };
 
 const FileEntry kManifestSounds[15] = {
@@ -120,8 +123,8 @@ const EffectEntry kManifestEffects[9] = {
 
 namespace {
 
-constexpr std::string_view kPagePictures[] = {"infomation1", "infomation2", "infomation3", "infomation_endless",
-                                              "infomation_hard"};
+constexpr std::string_view kPagePictures[] = {"infomation1", "infomation2",     "infomation3",
+                                              "infomation_endless", "infomation_hard", "infomation_daily"};
 
 std::string_view ManifestFile(std::string_view name) {
   for (const FileEntry& e : kManifestImages) {

@@ -18,8 +18,8 @@ struct EffectEntry {
 };
 
 // The tables in registration order; the position in each is also the slot index.
-extern const LabelEntry kManifestLabels[16];
-extern const FileEntry kManifestImages[55];
+extern const LabelEntry kManifestLabels[17];
+extern const FileEntry kManifestImages[56];
 extern const FileEntry kManifestSounds[15];
 extern const FileEntry kManifestMusic[2];
 extern const EffectEntry kManifestEffects[9];
@@ -38,6 +38,6 @@ void PrefetchAssetManifest();
 // language stays in the language shown before.
 void UseLanguagePictures(std::string_view code);
 
-// Registers all 97 assets, table by table, row by row. Missing files leave
+// Registers all 99 assets, table by table, row by row. Missing files leave
 // empty handles; labels are measured with the font in force now.
 void LoadAssetManifest();

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "audio/sound_scenes.h"
+#include "base/game_seed.h"
 #include "engine/held_picture.h"
 #include "engine/readings.h"
 #include "game/aiming.h"
@@ -41,7 +42,9 @@ EndingGame ending;
 
 void FinishEndedGame() {
   LeaveGameScenes();
-  if (!ending.result.watched) {
+  if (!ending.result.watched && ending.result.day >= 0) {
+    StoreDailyGame(Game());
+  } else if (!ending.result.watched) {
     WriteProgress(ending.stats);
     StoreFinishedGame(Game(), ending.place);
   }
@@ -174,7 +177,9 @@ void EndGame() {
   // A watched game changes nothing: no ranking entry, label, file or announcement.
   ending = EndingGame{};
   ending.result = {game.mode, GameIsWatched(), {}, game.score, game.bestChain};
-  if (!ending.result.watched) {
+  if (IsDaily(game.seedSource)) {
+    ending.result.day = static_cast<std::int32_t>(DayNumber(game.day.View()));
+  } else if (!ending.result.watched) {
     if (IsMode(game.mode)) ending.place = RankingPlace(TheSaveRecord().ranking[ModeIndex(game.mode)], game.score);
     // The new state must be in place before the files and the screens read it.
     ending.result.news = RecordFinishedGame(

@@ -38,7 +38,9 @@ void ShowFieldState();
 // memory at once, then the last picture is held still for two seconds (118
 // frames, engine/held_picture.h). When the hold ends, the game's scenes are
 // hidden, both progress files and the replay are written together (not for a
-// watched game) and the end handler is called.
+// watched game) and the end handler is called. A day's challenge touches
+// neither the save record nor the rankings of the modes: its result and
+// replay go to the day's results (records/daily_results.h).
 void EndGame();
 // Stops the game's music and hides the game's scenes; EFFECT stays so running
 // strips finish. The game record is left for the next start to reset.
@@ -50,6 +52,7 @@ struct GameResult {
   bool watched = false;  // a replay was watched: nothing was recorded or written
   NewThings news;        // what a played game reached for the first time
   std::int32_t score = 0, bestChain = 0;  // as the game ended
+  std::int32_t day = -1;  // a day's challenge: its day (days since 1970-01-01); -1 for any other game
 };
 using GameEndHandler = void (*)(const GameResult& result);
 // The builder sets it once; EndGame calls it last. Null: nothing is shown.

@@ -1,9 +1,12 @@
 #include "game/recorder.h"
 
+#include "base/game_seed.h"
 #include "base/language.h"
 #include "engine/readings.h"
 #include "kit/kit.h"
+#include "records/daily_results.h"
 #include "records/replay_file.h"
+#include "records/safe_file.h"
 
 namespace {
 
@@ -24,12 +27,15 @@ void DiscardRecording() {
   recordingGame = false;
 }
 
-void StoreFinishedGame(const Zelvora& game, int place) {
-  if (!recordingGame) return;
+namespace {
+
+// The file of the game just recorded; empty when nothing was recorded, or
+// when the game outgrew what a replay may hold (it keeps its score but no file).
+std::vector<std::uint8_t> FinishedFile(const Zelvora& game) {
+  if (!recordingGame) return {};
   recordingGame = false;
   StopReadings();
-  // A game longer than any replay may hold keeps its score but no file.
-  if (RecordingOverflowed()) return;
+  if (RecordingOverflowed()) return {};
   ReplayHeader header;
   header.mode = game.mode;
   header.score = game.score;
@@ -40,5 +46,21 @@ void StoreFinishedGame(const Zelvora& game, int place) {
   header.seed = game.seed;
   header.seedSource = game.seedSource;
   header.day = game.day.View();
-  StoreReplay(game.mode, place, EncodeReplay(header, RecordedStream()));
+  return EncodeReplay(header, RecordedStream());
+}
+
+}  // namespace
+
+void StoreFinishedGame(const Zelvora& game, int place) {
+  const std::vector<std::uint8_t> file = FinishedFile(game);
+  if (!file.empty()) StoreReplay(game.mode, place, file);
+}
+
+void StoreDailyGame(const Zelvora& game) {
+  const std::vector<std::uint8_t> file = FinishedFile(game);
+  const auto day = static_cast<std::int32_t>(DayNumber(game.day.View()));
+  DailyResults results = LoadDailyResults();
+  if (!EnterDailyGame(results, day, game.score, game.bestChain)) return;
+  WriteDailyResults(results);
+  if (!file.empty() && results.days[0].day == day) WriteFileSafely(kDailyReplayPath, file);
 }

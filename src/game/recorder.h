@@ -19,3 +19,7 @@ void DiscardRecording();
 // its ranking: writes its replay files. `place` is the ranking place it
 // entered (1..10), 0 when none. Does nothing for a game that was not recorded.
 void StoreFinishedGame(const Zelvora& game, int place);
+// Called instead at the end of a finished day's challenge that was played:
+// enters it into the day's results and writes them; when it is the best of
+// its day and that day the latest held, its replay becomes the day's replay.
+void StoreDailyGame(const Zelvora& game);

@@ -45,7 +45,11 @@ void RetryGame(Scene& scene, SceneObject&) {
     RestartWatching();
     return;
   }
-  ShowModeInformation(Game().mode);
+  if (IsDaily(Game().seedSource)) {
+    ShowDailyInformation();
+  } else {
+    ShowModeInformation(Game().mode);
+  }
 }
 
 void AbandonGame(Scene& scene, SceneObject&) {

@@ -4,7 +4,10 @@
 
 #include "assets/asset.h"
 #include "audio/sound_scenes.h"
+#include "base/game_seed.h"
+#include "game/daily.h"
 #include "game/game_frame.h"
+#include "kit/kit.h"
 #include "screens/back_to_title.h"
 #include "screens/placement.h"
 #include "state/game_app.h"
@@ -16,6 +19,11 @@ void StartFromPages(Scene& pages, GameMode mode) {
   StartGame(mode);
 }
 void StartNormalGame(Scene& scene, SceneObject&) { StartFromPages(scene, GameMode::Normal); }
+// The day is the one it is in UTC when the start is pressed.
+void StartDailyGame(Scene& pages, SceneObject&) {
+  HideScene(pages);
+  StartGame(DailyStart(DayOf(KitUtcSeconds())));
+}
 void StartHardGame(Scene& scene, SceneObject&) { StartFromPages(scene, GameMode::Hard); }
 void StartEndlessGame(Scene& scene, SceneObject&) { StartFromPages(scene, GameMode::Endless); }
 
@@ -76,6 +84,23 @@ void OpenModeInformation(Scene& title, GameMode mode) {
   FindObject(prestart, "skip").onLeftClick = PagesOf(mode).start;
   InitObject(FindObject(prestart, "infomation1"), "infomation1", FindImage(PagesOf(mode).firstPage));
   ShowModeInformation(mode);
+}
+
+void ShowDailyInformation() {
+  Scene& prestart = SceneOf(SceneId::Prestart);
+  FindObject(prestart, "skip").onLeftClick = StartDailyGame;
+  InitObject(FindObject(prestart, "infomation1"), "infomation1", FindImage("infomation_daily"));
+  ShowScene(prestart);
+  HideObject(FindObject(prestart, "nextpage"));
+  ShowOnlyPage(prestart, 0);
+}
+
+void OpenDailyInformation(Scene& title, SceneObject&) {
+  HideScene(title);
+  StopMusic("pops1");
+  StopMusic("fever");
+  PlaySoundEffect("btn_click");
+  ShowDailyInformation();
 }
 
 // Pages cycle 1 -> 2 -> 3 -> 1; with no page showing nothing changes.

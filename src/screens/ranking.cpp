@@ -2,10 +2,13 @@
 
 #include <array>
 #include <optional>
+#include <string>
 
 #include "assets/asset.h"
+#include "base/game_seed.h"
 #include "base/language.h"
 #include "kit/kit.h"
+#include "records/daily_results.h"
 #include "records/save_record.h"
 #include "screens/back_to_title.h"
 #include "screens/overlays.h"
@@ -21,12 +24,27 @@ constexpr std::array<Placement, 3> kHeader = {{
 }};
 constexpr Placement kBackButton = {"backtotitle", Shows::Image, "backtotitle", 600, 550, ReturnToTitle};
 
+// The DAILY ranking's rows follow the button in the pool, each on its own
+// local label: kDailyDays of them in two columns, the latest day first.
+constexpr int kDailyRowPool = kRankingPlaces + 4;
+constexpr int kDailyRowsPerColumn = (kDailyDays + 1) / 2;
+constexpr float kDailyColumnX[] = {100.0f, 430.0f};
+constexpr std::string_view kDailyTitle = "ZELVORA(DAILY-CHALLENGE)";
+// Translators: the line under the DAILY ranking's title: %s is today's date, as 2026-12-18.
+constexpr std::string_view kToday = Msg("TODAY %s");
+// Translators: the DAILY ranking's line when today's challenge has not been played yet.
+constexpr std::string_view kNotToday = Msg("Today's challenge is not played yet.");
+
+enum class Board { Mode, Daily };
+
 RankingReplays replays;
 
 // The ranking on screen, and what each mode's ranking showed last in this
 // run: a return from a watch shows that again.
 GameMode shownMode = GameMode::Normal;
+Board shownBoard = Board::Mode;
 std::array<std::optional<RankedGame>, kModeCount> lastShown;
+std::int32_t lastMarkedDay = -1;  // the DAILY ranking's marked day, as it showed last
 
 constexpr std::array<std::string_view, kRankingPlaces> kPlaceNames = {
     Msg("1st"), Msg("2nd"), Msg("3rd"), Msg("4th"), Msg("5th"),
@@ -58,6 +76,27 @@ void GuardRows(Scene&) {
 bool Offered(GameMode mode, int place) { return replays.offered != nullptr && replays.offered(mode, place); }
 bool Unplayable(GameMode mode, int place) { return replays.unplayable != nullptr && replays.unplayable(mode, place); }
 
+std::string DayText(std::int32_t day) { return DayOf(static_cast<std::int64_t>(day) * 86400); }
+
+// The DAILY ranking's first row: the latest day's, which offers the day's replay.
+void WatchDailyRow(Scene&, SceneObject&) {
+  if (!rowGuard.armed || replays.watchDaily == nullptr) return;
+  if (!replays.watchDaily()) ShowDailyRanking(lastMarkedDay);
+}
+
+// Shows one board's rows and hides the other's.
+void ShowBoard(Scene& scene, Board board) {
+  shownBoard = board;
+  for (int i = 0; i < kRankingPlaces; ++i) {
+    if (board == Board::Mode) {
+      scene.objectPool[i].visible = 1;
+    } else {
+      HideObject(scene.objectPool[i]);
+    }
+  }
+  for (int i = 0; i < kDailyDays; ++i) HideObject(scene.objectPool[kDailyRowPool + i]);
+}
+
 // Row i is place i + 1.
 void WatchRow(Scene& scene, SceneObject& object) {
   auto row = static_cast<int>(&object - scene.objectPool.data());
@@ -77,8 +116,14 @@ void BuildRanking(Scene& scene) {
     Place(scene, i, {NumberToName(i).View(), Shows::OwnText, "", 100, 100.0f + 20.0f * i});
   }
   Place(scene, pool, kBackButton);
+  for (int i = 0; i < kDailyDays; ++i) {
+    const float x = kDailyColumnX[i / kDailyRowsPerColumn];
+    const float y = 100.0f + 20.0f * static_cast<float>(i % kDailyRowsPerColumn);
+    Place(scene, kDailyRowPool + i, {NumberToName(kDailyRowPool + i).View(), Shows::OwnText, "", x, y});
+  }
   scene.onFrame = GuardRows;
   lastShown = {};
+  lastMarkedDay = -1;
 }
 
 void SetRankingReplays(RankingReplays handed) { replays = handed; }
@@ -90,11 +135,50 @@ void ShowRanking(GameMode mode, RankedGame game) {
   rowGuard = {};
 }
 
-void ReturnToRanking(GameMode mode, std::int32_t score, std::int32_t bestChain) {
-  ShowRanking(mode, lastShown[ModeIndex(mode)].value_or(RankedGame{score, bestChain}));
+void ReturnToRanking(const ReplayHeader& watched) {
+  if (IsDaily(watched.seedSource)) {
+    ShowDailyRanking(lastMarkedDay);
+    return;
+  }
+  ShowRanking(watched.mode,
+              lastShown[ModeIndex(watched.mode)].value_or(RankedGame{watched.score, watched.bestChain}));
+}
+
+void ShowDailyRanking(std::int32_t markedDay) {
+  Scene& scene = SceneOf(SceneId::Ranking);
+  ShowScene(scene);
+  ShowBoard(scene, Board::Daily);
+  rowGuard = {};
+  lastMarkedDay = markedDay;
+  const DailyResults results = LoadDailyResults();
+  const std::string today = DayOf(KitUtcSeconds());
+  SetLabelText("rank_title", kDailyTitle);
+  if (const DailyBest* best = BestOfDay(results, static_cast<std::int32_t>(DayNumber(today)))) {
+    SetLabelText("this_score", Concat(TrText(kToday, today).View(), "  SCORE:", best->score, "(CHAIN:",
+                                      best->chain, ")")
+                                   .View());
+  } else {
+    SetLabelText("this_score", Tr(kNotToday));
+  }
+  for (int i = 0; i < kDailyDays; ++i) {
+    const DailyBest& best = results.days[i];
+    SceneObject& row = scene.objectPool[kDailyRowPool + i];
+    if (best.day < 0) continue;
+    const bool offered = i == 0 && replays.dailyOffered != nullptr && replays.dailyOffered();
+    const bool unplayable = i == 0 && replays.dailyUnplayable != nullptr && replays.dailyUnplayable();
+    MakeTextAsset(scene.localAssets[kDailyRowPool + i],
+                  Concat(DayText(best.day), ":", best.score, "(CHAIN:", best.chain, ")",
+                         unplayable ? " REPLAY ERROR" : "")
+                      .View());
+    row.visible = 1;
+    row.onFrame = best.day == markedDay ? MarkText : NormalText;
+    row.onHover = offered ? HighlightText : NoObjectAction;
+    row.onLeftClick = offered ? WatchDailyRow : NoObjectAction;
+  }
 }
 
 void FillRanking(Scene& scene, GameMode mode, RankedGame game) {
+  ShowBoard(scene, Board::Mode);
   const RankingBlock& places = TheSaveRecord().ranking[ModeIndex(mode)];
   SetLabelText("rank_title", NamesOf(mode).rankingTitle);
   SetLabelText("this_score", Concat("SCORE:", game.score, "(CHAIN:", game.bestChain, ")").View());
@@ -124,6 +208,10 @@ void AnnounceNewThings(const NewThings& news) {
 }
 
 void ShowGameResult(const GameResult& result) {
+  if (result.day >= 0) {
+    ShowDailyRanking(result.day);
+    return;
+  }
   ShowBestOnTitle();
   ShowRanking(result.mode, {result.score, result.bestChain});
   AnnounceNewThings(result.news);

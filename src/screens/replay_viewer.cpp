@@ -11,6 +11,8 @@
 #include "game/game_frame.h"
 #include "game/recorder.h"
 #include "kit/kit.h"
+#include "base/game_seed.h"
+#include "records/daily_results.h"
 #include "records/save_record.h"
 #include "screens/language_switch.h"
 #include "screens/overlays.h"
@@ -36,6 +38,7 @@ struct Watch {
   bool active = false;
   Replay replay;
   int place = 0;
+  bool dailyRow = false;  // started from the DAILY ranking's row
   bool viewerPaused = false;
   bool fast = false;
   bool spaceHeld = false, fHeld = false;
@@ -49,6 +52,7 @@ struct Replays {
   Watch watch;
   WatchOutcome outcome;
   std::array<std::array<bool, kRankingPlaces + 1>, kModeCount> unplayable = {};  // [mode][place]
+  bool dailyUnplayable = false;
 };
 
 Replays& State() {
@@ -60,7 +64,16 @@ WatchEndHandler watchEndHandler = nullptr;
 
 // The ranking of the watched game's mode; the watch has ended.
 void ShowRankingOf(const ReplayHeader& watched) {
-  if (watchEndHandler != nullptr) watchEndHandler(watched.mode, watched.score, watched.bestChain);
+  if (watchEndHandler != nullptr) watchEndHandler(watched);
+}
+
+// A watch that did not match its game: its row is not offered again in this run.
+void MarkUnplayable(const Watch& w) {
+  if (w.dailyRow) {
+    State().dailyUnplayable = true;
+  } else {
+    State().unplayable[ModeIndex(w.replay.header.mode)][w.place] = true;
+  }
 }
 
 void LeaveForRanking(const ReplayHeader& watched) {
@@ -83,10 +96,10 @@ void EndDiverged() {
   Watch& w = r.watch;
   r.outcome = {false, true, PlayedFrames()};
   EndWatch(w);
-  r.unplayable[ModeIndex(w.replay.header.mode)][w.place] = true;
+  MarkUnplayable(w);
   LeaveForRanking(w.replay.header);
   // A file from outside has no row to mark.
-  if (w.place == 0) ShowPopupMessage(Tr(kReplayMark), Tr(kDiverged), "");
+  if (w.place == 0 && !w.dailyRow) ShowPopupMessage(Tr(kReplayMark), Tr(kDiverged), "");
 }
 
 // Drops are taken on the title and on a ranking only: not in a game or its
@@ -119,6 +132,7 @@ bool WatchReplay(Replay replay, int place) {
   w.active = true;
   w.replay = std::move(replay);
   w.place = place >= 1 && place <= kRankingPlaces ? place : 0;
+  w.dailyRow = false;
   w.viewerPaused = false;
   r.outcome = {};
   for (SceneId id : kScreens) HideScene(SceneOf(id));
@@ -155,16 +169,47 @@ bool WatchRankingPlace(GameMode mode, int place) {
   return WatchReplay(std::move(replay), place);
 }
 
+namespace {
+
+// The day's replay's header matches the latest day the results hold.
+bool DailyHeaderMatches(const ReplayHeader& header) {
+  const DailyBest latest = LoadDailyResults().days[0];
+  return IsDaily(header.seedSource) && latest.day >= 0 && DayNumber(header.day) == latest.day &&
+         header.score == latest.score && header.bestChain == latest.chain;
+}
+
+}  // namespace
+
+bool DailyReplayOffered() {
+  if (State().dailyUnplayable) return false;
+  ReplayHeader header;
+  return ReadReplayHeader(kDailyReplayPath, header) && DailyHeaderMatches(header);
+}
+
+bool DailyReplayUnplayable() { return State().dailyUnplayable; }
+
+bool WatchDailyReplay() {
+  if (!DailyReplayOffered()) return false;
+  Replay replay;
+  if (!ReadReplayFile(kDailyReplayPath, replay) || !HasLanguage(replay.header.language)) {
+    State().dailyUnplayable = true;
+    return false;
+  }
+  if (!DailyHeaderMatches(replay.header) || !WatchReplay(std::move(replay), 0)) return false;
+  State().watch.dailyRow = true;
+  return true;
+}
+
 void FinishWatching() {
   Replays& r = State();
   Watch& w = r.watch;
   if (!w.active) return;
   r.outcome = {true, PlaybackDiverged() || !PlaybackAtEnd(), PlayedFrames()};
-  if (r.outcome.diverged) r.unplayable[ModeIndex(w.replay.header.mode)][w.place] = true;
+  if (r.outcome.diverged) MarkUnplayable(w);
   EndWatch(w);
   // The game's end has already left its scenes.
   ShowRankingOf(w.replay.header);
-  if (r.outcome.diverged && w.place == 0) ShowPopupMessage(Tr(kReplayMark), Tr(kDiverged), "");
+  if (r.outcome.diverged && w.place == 0 && !w.dailyRow) ShowPopupMessage(Tr(kReplayMark), Tr(kDiverged), "");
 }
 
 void TakeDroppedFiles() {
@@ -197,8 +242,10 @@ bool AskedByTheViewer() {
 void RestartWatching() {
   if (!AskedByTheViewer()) return;
   const Watch& w = State().watch;
+  const bool dailyRow = w.dailyRow;
   Replay again = w.replay;
   WatchReplay(std::move(again), w.place);
+  State().watch.dailyRow = dailyRow;
 }
 
 void AbandonWatching() {

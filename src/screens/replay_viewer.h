@@ -28,10 +28,16 @@ bool WatchRankingPlace(GameMode mode, int place);
 // and it has not failed in this run. Reads the file's header only.
 bool ReplayOffered(GameMode mode, int place);
 bool ReplayUnplayable(GameMode mode, int place);
+// The day's replay (records/daily_results.h): offered when its header names
+// the latest day the day's results hold, with that day's best score and
+// chain, and it has not failed in this run; watched like a place's file.
+bool DailyReplayOffered();
+bool DailyReplayUnplayable();
+bool WatchDailyReplay();
 // Where every watch ends (to its end, diverged, or left from its pause): the
-// ranking of the watched game's mode, given the mode, score and best chain
-// its file holds. The builder sets it once; null shows nothing.
-using WatchEndHandler = void (*)(GameMode mode, std::int32_t score, std::int32_t bestChain);
+// ranking of the watched game, given its file's header. The builder sets it
+// once; null shows nothing.
+using WatchEndHandler = void (*)(const ReplayHeader& watched);
 void SetWatchEndHandler(WatchEndHandler handler);
 // The game's end while watching (the builder's end of a watched game): checks
 // that the stream was used up exactly, stops the playback, and ends with the

@@ -17,7 +17,8 @@ void OpenEndlessInformation(Scene& title, SceneObject&) { OpenModeInformation(ti
 // The main loop ends after this frame's dispatch; nothing is saved.
 void EndProgram(Scene&, SceneObject&) { App().quitRequested = 1; }
 
-constexpr std::array<Placement, 9> kTitleObjects = {{
+// The day's challenge stands apart below GAMEEND, every other entry where it always stood.
+constexpr std::array<Placement, 10> kTitleObjects = {{
     {"back", Shows::Image, "titleback0", 0, 0},
     {"highscore", Shows::Label, "highscore", 500, 0},
     {"highchain", Shows::Label, "highchain", 500, 25},
@@ -27,6 +28,7 @@ constexpr std::array<Placement, 9> kTitleObjects = {{
     {"menu4", Shows::Label, "menu4", 40, 120, OpenAchievements},
     {"config", Shows::Label, "config", 40, 140, OpenConfig},
     {"quit", Shows::Label, "gameend", 40, 160, EndProgram},
+    {"daily", Shows::Label, "daily", 40, 190, OpenDailyInformation},
 }};
 
 }  // namespace

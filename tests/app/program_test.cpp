@@ -199,7 +199,7 @@ TEST(StartUpTest, HintsEveryFileItReadsBeforeTheKitStarts) {
     EXPECT_FALSE(hint.afterStart) << hint.path;
     (hint.sound ? soundHints : pictureHints).push_back(hint.path);
   }
-  EXPECT_EQ(picturesRead.size(), 1u + 55u + 9u) << "the loading picture, the pictures and the sheets";
+  EXPECT_EQ(picturesRead.size(), 1u + 56u + 9u) << "the loading picture, the pictures and the sheets";
   EXPECT_EQ(soundsRead.size(), 15u + 2u);
   EXPECT_EQ(pictureHints, picturesRead);
   EXPECT_EQ(soundHints, soundsRead);

@@ -100,8 +100,8 @@ TEST_F(AssetTest, ManifestRegistersEveryAssetInItsTable) {
     for (const Asset& a : table) n += a.IsEmpty() ? 0 : 1;
     return n;
   };
-  EXPECT_EQ(used(t.labels), 16);
-  EXPECT_EQ(used(t.images), 55);
+  EXPECT_EQ(used(t.labels), 17);
+  EXPECT_EQ(used(t.images), 56);
   EXPECT_EQ(used(t.sounds), 15);
   EXPECT_EQ(used(t.music), 2);
   EXPECT_EQ(used(t.effects), 9);

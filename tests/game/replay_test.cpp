@@ -21,6 +21,7 @@
 #include "game/game_frame.h"
 #include "game/hud.h"
 #include "records/progress.h"
+#include "records/daily_results.h"
 #include "records/replay_fairness.h"
 #include "records/replay_file.h"
 #include "records/safe_file.h"
@@ -242,6 +243,8 @@ TEST_F(ReplayGameTest, VerifyingAFileWhoseHeaderLiesEndsWithOne) {
 // `frameMs` a frame; with `kitDraws` the kit draws the rules' numbers, as in
 // games of format 2. The file of its mode's last game.
 std::vector<std::uint8_t> PlayFrom(const GameStart& start, int frameMs = 17, bool kitDraws = false) {
+  // A day's challenge keeps its replay only when it is its day's best: each starts with no day played.
+  std::filesystem::remove(kDailyPath);
   testing_world::BuildTestGame();
   fake::Kit& kit = fake::Get();
   kit.recording = false;
@@ -261,7 +264,7 @@ std::vector<std::uint8_t> PlayFrom(const GameStart& start, int frameMs = 17, boo
   kit.buttons = 0;
   DrawFromKitForTesting(false);
   EXPECT_TRUE(Active(SceneId::Ranking)) << "the game did not end";
-  return FileBytes(ReplayPath(start.mode, 0));
+  return FileBytes(IsDaily(start.seedSource) ? std::string(kDailyReplayPath) : ReplayPath(start.mode, 0));
 }
 
 struct Verified {

@@ -23,6 +23,7 @@
 #include "assets/asset.h"
 #include "engine/held_picture.h"
 #include "records/progress.h"
+#include "records/daily_results.h"
 #include "records/replay_file.h"
 #include "records/safe_file.h"
 #include "records/save_record.h"
@@ -375,6 +376,7 @@ struct Figures {
   std::array<int, 3> started = {};
   std::array<int, 3> finished = {};
   std::array<int, 3> watched = {};  // replays watched from a ranking row, to their end or not
+  int dailyStarted = 0, dailyFinished = 0;  // days' challenges: their own results, no mode's figures
   int quitRequests = 0;
   std::array<bool, kSceneCount> visited = {};
 
@@ -385,7 +387,8 @@ struct Figures {
     std::cout << "monkey seed " << seed << ": " << frames << " frames; games started NORMAL/HARD/ENDLESS " << started[0]
               << "/" << started[1] << "/" << started[2] << ", finished " << finished[0] << "/" << finished[1] << "/"
               << finished[2] << ", replays watched " << watched[0] << "/" << watched[1] << "/" << watched[2]
-              << "; GAMEEND clicked " << quitRequests << " times; screens seen:";
+              << "; days' challenges started " << dailyStarted << ", finished " << dailyFinished << "; GAMEEND clicked "
+              << quitRequests << " times; screens seen:";
     for (int s = 0; s < kSceneCount; ++s) {
       if (visited[s]) std::cout << " " << App().scenes[s].name.View();
     }
@@ -444,9 +447,10 @@ TEST_P(MonkeyTest, RandomPlayKeepsTheEngineWholeAndEveryFinishedGameSaved) {
     }
     figures.NoteScreens();
     const int mode = static_cast<int>(Game().mode);
+    const bool daily = IsDaily(Game().seedSource);
     if (!playing && field.active == 1) {
       watching = WatchingReplay();
-      if (!watching) ++figures.started[mode];
+      if (!watching) ++(daily ? figures.dailyStarted : figures.started[mode]);
     }
     if (std::string broken = invariants.Check(); !broken.empty()) {
       FAIL() << "seed " << seed << ", frame " << frame << ": " << broken;
@@ -465,10 +469,19 @@ TEST_P(MonkeyTest, RandomPlayKeepsTheEngineWholeAndEveryFinishedGameSaved) {
       }
       continue;
     }
-    ++figures.finished[mode];
     if (std::string wrong = CheckSaveFile(); !wrong.empty()) {
       FAIL() << "seed " << seed << ", frame " << frame << ", after a finished game: " << wrong;
     }
+    if (daily) {
+      // Its day's best is at least its score, and no mode counted it.
+      ++figures.dailyFinished;
+      const DailyBest* best = BestOfDay(LoadDailyResults(), static_cast<std::int32_t>(DayNumber(Game().day.View())));
+      ASSERT_NE(best, nullptr) << "seed " << seed << ", frame " << frame << ": a day's challenge was not kept";
+      ASSERT_GE(best->score, Game().score);
+      ASSERT_EQ(LoadStats().gamesFinished[mode], kGamesAlreadyFinished + figures.finished[mode]);
+      continue;
+    }
+    ++figures.finished[mode];
     const std::int32_t counted = LoadStats().gamesFinished[mode];
     ASSERT_EQ(counted, kGamesAlreadyFinished + figures.finished[mode])
         << "seed " << seed << ", frame " << frame << ": games counted on disk";
@@ -481,8 +494,16 @@ TEST_P(MonkeyTest, RandomPlayKeepsTheEngineWholeAndEveryFinishedGameSaved) {
   for (int mode = 0; mode < 3; ++mode) EXPECT_GE(figures.started[mode], 1) << "no game of mode " << mode;
   EXPECT_GE(figures.finished[0] + figures.finished[1] + figures.finished[2], 1);
 
-  // The last finished game of each mode, played with the monkey's pauses,
-  // double presses and held buttons, replays to the same end.
+  // The last finished game of each mode, and the day's best, played with the
+  // monkey's pauses, double presses and held buttons, replay to the same end.
+  if (figures.dailyFinished > 0) {
+    Replay replay;
+    ASSERT_TRUE(ReadReplayFile(kDailyReplayPath, replay));
+    const ReplayHeader header = replay.header;
+    WatchOutcome outcome = PlayReplayToEnd(App(), std::move(replay));
+    EXPECT_TRUE(outcome.finished && !outcome.diverged) << "the day's replay";
+    EXPECT_EQ(Game().score, header.score);
+  }
   for (GameMode mode : {GameMode::Normal, GameMode::Hard, GameMode::Endless}) {
     if (figures.finished[static_cast<int>(mode)] == 0) continue;
     Replay replay;
@@ -497,6 +518,8 @@ TEST_P(MonkeyTest, RandomPlayKeepsTheEngineWholeAndEveryFinishedGameSaved) {
 }
 
 // Five seeds of 60 000 frames: 300 000 frames in all, each seed its own process.
-INSTANTIATE_TEST_SUITE_P(Seeds, MonkeyTest, ::testing::Values(1u, 3u, 4u, 5u, 7u));
+// Each seed's monkey starts a game of every mode (the title's entry of the
+// day's challenge took some of its clicks, so other seeds were chosen).
+INSTANTIATE_TEST_SUITE_P(Seeds, MonkeyTest, ::testing::Values(2u, 3u, 5u, 6u, 10u));
 
 }  // namespace

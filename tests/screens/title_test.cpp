@@ -77,13 +77,15 @@ TEST_F(TitleTest, EntriesAndBackgroundFollowTheSaveRecord) {
     EXPECT_EQ(Visible(SceneId::Title, "menu2"), c.hard);
     EXPECT_EQ(Visible(SceneId::Title, "menu3"), c.endless);
 
-    // Entries keep their places: hidden modes leave gaps at y = 80 and 100.
+    // Entries keep their places: hidden modes leave gaps at y = 80 and 100;
+    // the day's challenge stands apart below GAMEEND, open to every player.
     std::vector<std::pair<std::string, int>> drawn;
     for (const DrawnText& t : SettledTexts()) drawn.emplace_back(t.text, t.y);
     std::vector<std::pair<std::string, int>> expected = {{"HighScore:0", 0}, {"HighCHAIN:0", 25}, {"NORMAL-MODE", 60}};
     if (c.hard) expected.emplace_back("HARD-MODE", 80);
     if (c.endless) expected.emplace_back("ENDLESS-MODE", 100);
-    expected.insert(expected.end(), {{"ACHIVEMENT", 120}, {"CONFIG", 140}, {"GAMEEND", 160}});
+    expected.insert(expected.end(),
+                    {{"ACHIVEMENT", 120}, {"CONFIG", 140}, {"GAMEEND", 160}, {"デイリーチャレンジ", 190}});
     EXPECT_EQ(drawn, expected);
   }
 }

@@ -81,6 +81,7 @@ constexpr ImageJob kPages[] = {
     {"resource/gra/back/read3.png", 800, 600, DrawRead3},
     {"resource/gra/back/endlessread.png", 800, 600, DrawEndlessRead},
     {"resource/gra/back/hardread.png", 800, 600, DrawHardRead},
+    {"resource/gra/back/dailyread.png", 800, 600, DrawDailyRead},
 };
 
 // The window's icon drawn again at each size, so every one is sharp, and the

@@ -71,6 +71,7 @@ void DrawRead2(Canvas& c);
 void DrawRead3(Canvas& c);
 void DrawHardRead(Canvas& c);
 void DrawEndlessRead(Canvas& c);
+void DrawDailyRead(Canvas& c);
 // effects.cpp
 void DrawHitStrip(Canvas& c);
 template <int Kind>

@@ -371,4 +371,34 @@ void DrawEndlessRead(Canvas& c) {
   DrawPiece(Pen(c, {470, 420}, 0.9f), PieceKind::Heart);
 }
 
+// The day's challenge: what it is, and the same throw for everyone.
+void DrawDailyRead(Canvas& c) {
+  const Color accent = palette::kGold;
+  ModePage(c, accent, Msg("DAILY CHALLENGE"), Msg("One game a day, the same for everyone"),
+           Msg("One NORMAL game a day, with a seed that is the same for everyone.\n"
+               "So all see the same pieces from the same launchers in the same seconds.\n"
+               "The day turns at midnight UTC; a game begun before it counts for its day.\n"
+               "Play it as often as you like: your best score of each day is kept.\n"
+               "The DAILY ranking shows today's best and your bests of the last 30 days.\n"
+               "The rules are NORMAL's: 120 seconds, lock on, shoot, CHAIN, headshot!"),
+           Msg("Same seed, same pieces"));
+  // A page of a calendar, and the same three pieces thrown on every screen.
+  const Pen pen(c);
+  const Box sheet{60, 380, 190, 560};
+  pen.Fill({sheet.x0 - 2, sheet.y0 - 2, sheet.x1 + 2, sheet.y1 + 2},
+           [&](Vec2 p) { return sdf::RoundBox(p, {125, 470}, {65, 90}, 10); }, palette::kCream);
+  pen.Fill({sheet.x0, sheet.y0, sheet.x1, sheet.y0 + 40},
+           [&](Vec2 p) { return sdf::RoundBox(p, {125, 400}, {65, 20}, 10); }, palette::kDanger);
+  for (int i = 0; i < 3; ++i) {
+    const float y = 420 + 44.0f * i;
+    for (int j = 0; j < 4; ++j) {
+      const Vec2 dot{80 + 30.0f * j, y};
+      pen.Fill({dot.x - 8, dot.y - 8, dot.x + 8, dot.y + 8}, [&](Vec2 p) { return sdf::RoundBox(p, dot, {7, 7}, 2); },
+               i == 1 && j == 2 ? accent : WithAlpha(palette::kInk, 0.35f));
+    }
+  }
+  constexpr PieceKind kSame[] = {PieceKind::Red, PieceKind::Star, PieceKind::Blue};
+  for (int i = 0; i < 3; ++i) DrawPiece(Pen(c, {230 + 110.0f * i, 430}, 1.2f), kSame[i]);
+}
+
 }  // namespace assetgen
