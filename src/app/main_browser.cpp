@@ -8,10 +8,12 @@
 
 #include <emscripten.h>
 
+#include <cstdint>
 #include <string>
 
 #include "app/player_folder.h"
 #include "app/program.h"
+#include "base/game_random.h"
 #include "base/data_paths.h"
 #include "base/language.h"
 #include "kit/kit.h"
@@ -45,6 +47,14 @@ void AnimationFrame() {
 
 // Game frames run so far.
 extern "C" EMSCRIPTEN_KEEPALIVE int zelvora_frames_run() { return framesRun; }
+
+// The game's own generator as the page runs it, for the page's test to hold
+// against the pinned draws (tests/base/game_random_cases.txt): the seed comes
+// in two 32-bit halves, JavaScript's numbers holding no 64-bit integer.
+extern "C" EMSCRIPTEN_KEEPALIVE int zelvora_keyed_draw(std::uint32_t seedHigh, std::uint32_t seedLow, int second,
+                                                       int launcher, int draw, int n) {
+  return KeyedDraw({std::uint64_t{seedHigh} << 32 | seedLow, second, launcher, draw}, n);
+}
 
 int main() {
   // The player's folder is the browser's storage; the settings of a new

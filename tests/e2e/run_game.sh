@@ -33,7 +33,8 @@
 #                                 give the game its text: the configuration screen's buttons answer.
 #   run_game.sh replay     GAME   An ENDLESS game played with random clicks until it ends; then
 #                                 --verify-replay of its endless-last.zrp, run without any display,
-#                                 ends with 0: the real clock and real input reproduce the game. A
+#                                 ends with 0: the real clock and real input reproduce the game, which
+#                                 it tells fair, drawn from the game's own seed. A
 #                                 damaged copy ends with 2; --replay of the file starts watching it,
 #                                 leaves the save file alone, and Escape ends it with 0.
 #   run_game.sh mash       GAME   The left button mashed (a press every 0.1 s) through the end of an
@@ -884,6 +885,9 @@ PY
     echo "replay: verified in $(python3 -c "print(round($verify_end - $verify_start, 2))") s, start-up included"
     [ "$code" -eq 0 ] || { cat "$work/verify.err" >&2; fail "--verify-replay ended with $code, expected 0"; }
     grep -q '^mode ENDLESS ' "$work/verify.out" || fail "--verify-replay did not print the mode"
+    # The real clock of a game played by hand keeps the fair-clock rule; the seed is the game's own.
+    grep -Eq '^seed [0-9A-F]{16}, drawn by the game$' "$work/verify.out" || fail "--verify-replay did not print the seed"
+    grep -q '^fair: yes$' "$work/verify.out" || fail "the game played under Xvfb was not told fair"
     # A damaged copy cannot be read: 2, and nothing crashes.
     python3 -c 'import sys; d = bytearray(open(sys.argv[1], "rb").read()); d[45] ^= 0x10; open(sys.argv[2], "wb").write(d)' \
       "$replay" "$work/damaged.zrp"
@@ -991,7 +995,7 @@ damaged = bytearray(data)
 damaged[len(damaged) // 2] ^= 0x10
 open(work + "/damaged.zrp", "wb").write(damaged)
 newer = bytearray(data[:-4])
-newer[4] = 3
+newer[4] = 4  # one past format 3, the newest this copy reads
 open(work + "/newer.zrp", "wb").write(with_crc(bytes(newer)))
 assert data[4:6] == b"\x01\x00", "the good replay is of format 1"
 foreign = bytearray(data[:39]) + b"xx" + bytes(6) + data[39:-4]

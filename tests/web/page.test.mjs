@@ -3,11 +3,12 @@
 // ZELVORA_SITE_URL    where the page is served
 // ZELVORA_TITLE_SHOT  the desktop game's title as a PPM picture (run_game.sh title-shot)
 // ZELVORA_GAME        the desktop game, to verify a replay made in the page
+// The pinned draws of the game's generator are read from tests/base beside this folder.
 
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
-import { mkdtempSync, rmSync, writeFileSync } from 'node:fs';
+import { mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 
@@ -65,6 +66,31 @@ test('the page loads and its title is the desktop title, pixel for pixel', async
     // the desktop's glyph for glyph. Elsewhere the pointer may stand apart.
     assert.ok(sameShare(web, desktop, kTitleMenu, 8) > 0.999, 'the title menu reads as on the desktop');
     assert.ok(sameShare(web, desktop, kWholePicture, 8) > 0.99, 'the title looks as on the desktop');
+    assertNoPageErrors(page);
+  });
+});
+
+// The pinned draws of the game's own generator, which the native test reads too.
+function pinnedDraws() {
+  const table = readFileSync(new URL('../base/game_random_cases.txt', import.meta.url), 'utf8');
+  return table.split('\n').filter((line) => line.trim() && !line.startsWith('#')).map((line) => {
+    const [seed, second, launcher, draw, n, value] = line.trim().split(/\s+/);
+    return { seed, second: Number(second), launcher: Number(launcher), draw: Number(draw), n: Number(n), value: Number(value) };
+  });
+}
+
+test('the game\'s own generator draws the pinned numbers in the page too', async () => {
+  const cases = pinnedDraws();
+  assert.ok(cases.length >= 10, 'the table was read');
+  await withBrowser(async (browser) => {
+    const page = await openPage(browser);
+    await waitForTitle(page);
+    const drawn = await page.evaluate((rows) => rows.map((c) => {
+      const seed = BigInt(c.seed);
+      const high = Number(seed >> 32n), low = Number(seed & 0xFFFFFFFFn);
+      return Module._zelvora_keyed_draw(high, low, c.second, c.launcher, c.draw, c.n);
+    }), cases);
+    assert.deepEqual(drawn, cases.map((c) => c.value));
     assertNoPageErrors(page);
   });
 });
@@ -199,10 +225,15 @@ test('an ENDLESS game is kept across a reload and its replay verifies on the des
       writeFileSync(file, Buffer.from(replay));
       const env = { ...process.env };
       delete env.DISPLAY;
-      // Exit 0: the desktop's rules, fed the page's readings, reach the same end.
+      // Exit 0: the desktop's rules, fed the page's readings and the game's
+      // seed, draw the same numbers and reach the same end; the page's clock
+      // is one a person lives through.
+      assert.equal(replay[4], 3, 'a replay of format 3, drawn from its seed');
       const out = execFileSync(process.env.ZELVORA_GAME, ['--verify-replay', file], { env, encoding: 'utf8' });
       const played = out.match(/^mode ENDLESS score (-?\d+) /m);
       assert.ok(played, `--verify-replay printed: ${out}`);
+      assert.match(out, /^seed [0-9A-F]{16}, drawn by the game$/m);
+      assert.match(out, /^fair: yes$/m);
       // Penalties can leave a random game below zero; such a score enters no
       // place, and the empty ranking's first place stays 0.
       assert.equal(Math.max(Number(played[1]), 0), best, 'the replayed score is the ranking\'s first ENDLESS score');
