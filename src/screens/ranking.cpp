@@ -42,7 +42,6 @@ RankingReplays replays;
 // The ranking on screen, and what each mode's ranking showed last in this
 // run: a return from a watch shows that again.
 GameMode shownMode = GameMode::Normal;
-Board shownBoard = Board::Mode;
 std::array<std::optional<RankedGame>, kModeCount> lastShown;
 std::int32_t lastMarkedDay = -1;  // the DAILY ranking's marked day, as it showed last
 
@@ -86,7 +85,6 @@ void WatchDailyRow(Scene&, SceneObject&) {
 
 // Shows one board's rows and hides the other's.
 void ShowBoard(Scene& scene, Board board) {
-  shownBoard = board;
   for (int i = 0; i < kRankingPlaces; ++i) {
     if (board == Board::Mode) {
       scene.objectPool[i].visible = 1;

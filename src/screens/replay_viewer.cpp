@@ -5,13 +5,13 @@
 #include <utility>
 
 #include "audio/sound_scenes.h"
+#include "base/game_seed.h"
 #include "base/language.h"
 #include "engine/held_picture.h"
 #include "engine/readings.h"
 #include "game/game_frame.h"
 #include "game/recorder.h"
 #include "kit/kit.h"
-#include "base/game_seed.h"
 #include "records/daily_results.h"
 #include "records/save_record.h"
 #include "screens/language_switch.h"
