@@ -9,7 +9,7 @@
 # launchers, and one pause on Space; beside it BUSY processes (default 0) spin
 # at the game's own priority. Then prints what --verify-replay says of the
 # game's replay: its end, its seed, the least clock per 600 frames and whether
-# it is fair. Prints the load average before and after.
+# it is fair, with the file's size. Prints the load average before and after.
 set -euo pipefail
 game=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
 busy=${2:-0}
@@ -90,4 +90,5 @@ while [ ! -e "$replay" ]; do
 done
 sleep 1
 echo "played $mode for $(( $(date +%s) - start )) s; load after: $(cut -d' ' -f1-3 /proc/loadavg)"
+echo "replay file: $(stat -c %s "$replay") bytes"
 env -u DISPLAY "$work/game/zelvora" --verify-replay "$replay" || true

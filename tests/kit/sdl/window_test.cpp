@@ -8,6 +8,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <functional>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -168,6 +169,26 @@ TEST(KitRandom, StaysInRangeAndReachesEveryValue) {
   }
   EXPECT_EQ(KitRandom(0), 0);
   EXPECT_EQ(KitRandom(-3), 0);
+}
+
+// A game's seed: 64 bits from the system, another every time, both halves used.
+TEST(KitSeed, GivesAnotherSeedEachTimeOverAllSixtyFourBits) {
+  std::set<std::uint64_t> seeds;
+  std::uint64_t high = 0, low = 0;
+  for (int i = 0; i < 64; ++i) {
+    const std::uint64_t seed = KitSeed();
+    seeds.insert(seed);
+    high |= seed >> 32;
+    low |= seed & 0xFFFFFFFFu;
+  }
+  EXPECT_EQ(seeds.size(), 64u);
+  EXPECT_EQ(high, 0xFFFFFFFFu);
+  EXPECT_EQ(low, 0xFFFFFFFFu);
+}
+
+TEST(KitUtcSeconds, IsTheSystemsWallClock) {
+  const auto now = std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch());
+  EXPECT_LE(std::abs(KitUtcSeconds() - now.count()), 2);
 }
 
 // Moves the pointer into the window from outside, as a player's does, and
