@@ -15,6 +15,8 @@ Text& Text::Append(std::string_view text) {
     // Never leave half of a multi-byte character behind.
     while (n > 0 && (static_cast<unsigned char>(text[n]) & 0xC0) == 0x80) --n;
   }
+  // An empty view may hold no pointer at all, which memmove must not be given.
+  if (n == 0) return *this;
   std::memmove(bytes_ + length_, text.data(), n);  // text may view this very buffer
   length_ = static_cast<std::uint8_t>(length_ + n);
   return *this;

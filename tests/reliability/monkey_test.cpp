@@ -475,7 +475,8 @@ TEST_P(MonkeyTest, RandomPlayKeepsTheEngineWholeAndEveryFinishedGameSaved) {
     if (daily) {
       // Its day's best is at least its score, and no mode counted it.
       ++figures.dailyFinished;
-      const DailyBest* best = BestOfDay(LoadDailyResults(), static_cast<std::int32_t>(DayNumber(Game().day.View())));
+      const DailyResults results = LoadDailyResults();
+      const DailyBest* best = BestOfDay(results, static_cast<std::int32_t>(DayNumber(Game().day.View())));
       ASSERT_NE(best, nullptr) << "seed " << seed << ", frame " << frame << ": a day's challenge was not kept";
       ASSERT_GE(best->score, Game().score);
       ASSERT_EQ(LoadStats().gamesFinished[mode], kGamesAlreadyFinished + figures.finished[mode]);
