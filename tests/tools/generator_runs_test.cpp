@@ -27,9 +27,9 @@ TEST(GeneratorRuns, TwoRunsWriteTheSameBytes) {
   ASSERT_EQ(RunGenerator(second.Path()), 0);
   const auto a = ReadTree(first.Path() / "resource");
   const auto b = ReadTree(second.Path() / "resource");
-  // 55 pictures, 9 strips, the loading picture and the icon, 15 effects, 2 loops;
-  // the 5 rule pages once more for each language besides Japanese.
-  EXPECT_EQ(a.size(), 83u + 5 * (CatalogueCodes().size() - 1));
+  // 56 pictures, 9 strips, the loading picture and the icon, 15 effects, 2 loops;
+  // the 6 rule pages once more for each language besides Japanese.
+  EXPECT_EQ(a.size(), 84u + 6 * (CatalogueCodes().size() - 1));
   ASSERT_EQ(a.size(), b.size());
   for (const auto& [path, bytes] : a) {
     const auto other = b.find(path);

@@ -11,7 +11,8 @@
 namespace assetgen_test {
 namespace {
 
-constexpr const char* kPages[] = {"read1.png", "read2.png", "read3.png", "hardread.png", "endlessread.png"};
+constexpr const char* kPages[] = {"read1.png",       "read2.png",       "read3.png",
+                                  "hardread.png",    "endlessread.png", "dailyread.png"};
 
 // Japanese pages where the game has always read them, the others in a folder
 // named by the language's code beside them.

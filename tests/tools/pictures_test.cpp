@@ -65,6 +65,7 @@ constexpr Expected kPictures[] = {
     {"resource/gra/back/read3.png", 800, 600, Look::Opaque},
     {"resource/gra/back/endlessread.png", 800, 600, Look::Opaque},
     {"resource/gra/back/hardread.png", 800, 600, Look::Opaque},
+    {"resource/gra/back/dailyread.png", 800, 600, Look::Opaque},
     {"resource/gra/back/fever.png", 800, 600, Look::Translucent},
     {"resource/gra/back/black_back.png", 800, 600, Look::Translucent},
     {"resource/gra/back/pop_back.png", 500, 84, Look::Cutout},
