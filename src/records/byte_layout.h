@@ -125,3 +125,13 @@ constexpr std::size_t LaidOutBytes(Layout layout) {
   layout(writer, record);
   return writer.Offset();
 }
+
+// FNV-1a (32 bits) of `bytes`: the checksum the game's record files end with.
+constexpr std::uint32_t Fnv1a32(std::span<const std::uint8_t> bytes) {
+  std::uint32_t hash = 2166136261u;
+  for (const std::uint8_t byte : bytes) {
+    hash ^= byte;
+    hash *= 16777619u;
+  }
+  return hash;
+}

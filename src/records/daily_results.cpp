@@ -32,14 +32,7 @@ constexpr void DailyFields(Walk& walk, File& file) {
 constexpr int kChecksumAt = kDailyBytes - 4;
 static_assert(LaidOutBytes<DailyFile>([](auto& walk, auto& file) { DailyFields(walk, file); }) == kChecksumAt);
 
-std::uint32_t Checksum(const DailyBytes& bytes) {
-  std::uint32_t hash = 2166136261u;
-  for (int i = 0; i < kChecksumAt; ++i) {
-    hash ^= bytes[i];
-    hash *= 16777619u;
-  }
-  return hash;
-}
+std::uint32_t Checksum(const DailyBytes& bytes) { return Fnv1a32(std::span(bytes).first(kChecksumAt)); }
 
 // The latest day first, each day once, the empty entries last.
 bool InOrder(const DailyResults& results) {

@@ -35,14 +35,7 @@ constexpr int kChecksumAt = kStatsBytes - 4;
 static_assert(LaidOutBytes<StatsFile>([](auto& walk, auto& file) { StatsFields(walk, file); }) == kChecksumAt);
 
 // FNV-1a of the bytes before the checksum.
-std::uint32_t Checksum(const StatsBytes& bytes) {
-  std::uint32_t hash = 2166136261u;
-  for (int i = 0; i < kChecksumAt; ++i) {
-    hash ^= bytes[i];
-    hash *= 16777619u;
-  }
-  return hash;
-}
+std::uint32_t Checksum(const StatsBytes& bytes) { return Fnv1a32(std::span(bytes).first(kChecksumAt)); }
 
 void CountUp(std::int32_t& counter) {
   if (counter < std::numeric_limits<std::int32_t>::max()) ++counter;
