@@ -345,3 +345,18 @@ bool ReadingCursor::Next(StreamReading& out) {
 std::int64_t ClockStepMs(std::uint32_t zigzagDelta) {
   return static_cast<std::uint32_t>(UnZigZag(zigzagDelta)) & 0x7FFFFFFFu;
 }
+
+std::optional<std::uint64_t> StreamClockSpanMs(std::span<const std::uint8_t> stream) {
+  if (stream.empty() || stream[0] != static_cast<std::uint8_t>(ReadingKind::Start)) return std::nullopt;
+  ReadingCursor cursor(stream);
+  StreamReading reading;
+  bool clockSeen = false;
+  std::uint64_t span = 0;
+  while (cursor.Next(reading)) {
+    if (reading.kind != ReadingKind::Clock) continue;
+    if (clockSeen) span += static_cast<std::uint64_t>(ClockStepMs(reading.values[0]));
+    clockSeen = true;
+  }
+  if (cursor.Broken()) return std::nullopt;
+  return span;
+}

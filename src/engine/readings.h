@@ -45,6 +45,7 @@
 // most its frame limit.
 
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -140,6 +141,12 @@ class ReadingCursor {
 // The clock's step from the value before, as the rules take it (KitElapsedMs):
 // 0 .. 2^31 - 1 ms, a step back reading as a long wait.
 std::int64_t ClockStepMs(std::uint32_t zigzagDelta);
+// The time the game's clock moved from the stream's first Clock reading to
+// its last, pauses included: the sum of the steps between them, each as
+// ClockStepMs takes it. 0 with fewer than two readings. Reads the stream
+// alone, without playing it back; nullopt for a stream that does not begin
+// with Start or stops holding readings before its end (ReadingCursor).
+std::optional<std::uint64_t> StreamClockSpanMs(std::span<const std::uint8_t> stream);
 
 // While suspended, reads are live and nothing is recorded or consumed.
 void SuspendReadings(bool suspended);

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "kit/fake/fake_kit.h"
+#include "records/replay_file.h"
 
 namespace {
 
@@ -303,6 +304,76 @@ TEST_F(ReadingsTest, ARecordingThatOutgrowsItsCapStopsAndKeepsNothing) {
   EXPECT_TRUE(RecordedStream().empty());
   StartRecording();
   EXPECT_FALSE(RecordingOverflowed()) << "a new game records afresh";
+}
+
+// The clock times a game read, one per frame, and the span the stream holds:
+// pauses count, a wrap of the 31-bit counter counts as the short step it is,
+// and a step back counts as the long wait a playback takes it for.
+TEST_F(ReadingsTest, AStreamsClockSpanRunsFromItsFirstClockReadingToItsLast) {
+  struct Case {
+    const char* what;
+    std::vector<std::int32_t> clocks;
+    std::uint64_t span;
+  };
+  const Case cases[] = {
+      {"no clock reading", {}, 0},
+      {"one reading", {5000}, 0},
+      {"frames 17 ms apart", {1000, 1017, 1034, 1051}, 51},
+      {"a pause of 30 s in the middle", {1000, 1017, 31017, 31034}, 30034},
+      {"across the wrap of the counter", {0x7FFFFFF0, 0x00000010, 0x00000020}, 0x30},
+      {"a step back of 1 ms", {2000, 1999}, 0x7FFFFFFFu},
+  };
+  fake::Kit& kit = fake::Get();
+  for (const Case& c : cases) {
+    std::uint8_t left = 0, right = 0;
+    StartRecording();
+    for (std::int32_t clock : c.clocks) {
+      kit.nowMs = clock;
+      kit.randomScript = {3};
+      MarkFrame(left, right);
+      ReadClockMs();
+      int x = 0, y = 0;
+      ReadMousePosition(x, y);
+      ReadRandom(7);
+      ReadFocusLost();
+    }
+    // A frame after the last clock reading, and one key, change nothing.
+    MarkFrame(left, right);
+    ReadKeyDown(kKeySpace);
+    const std::vector<std::uint8_t> stream = RecordedStream();
+    StopReadings();
+    EXPECT_EQ(StreamClockSpanMs(stream), c.span) << c.what;
+  }
+}
+
+TEST_F(ReadingsTest, AStreamThatNoRecordingMakesHasNoClockSpan) {
+  struct Case {
+    const char* what;
+    std::vector<std::uint8_t> stream;
+  };
+  const Case cases[] = {
+      {"empty", {}},
+      {"no Start first", {2, 0, 0, 3, 10}},
+      {"a kind no recording writes", {1, 2, 0, 0, 9}},
+      {"a first frame cut before its latches", {1, 2, 0}},
+      {"a clock reading cut inside its varint", {1, 2, 0, 0, 3, 0x80}},
+      {"a varint longer than five bytes", {1, 2, 0, 0, 3, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0x01}},
+      {"a pointer reading with one value", {1, 2, 0, 0, 4, 2}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(StreamClockSpanMs(c.stream), std::nullopt) << c.what;
+}
+
+// The games recorded by the released game: each ran its frames about
+// kFramePeriodMs apart, each paused once, and none ran for an hour.
+TEST_F(ReadingsTest, ARecordedGamesClockSpanCoversItsFrames) {
+  for (const char* name : {"normal", "normal-2", "hard", "hard-2", "endless", "endless-2"}) {
+    Replay replay;
+    ASSERT_TRUE(ReadReplayFile(std::string(ZELVORA_TEST_REPLAYS "/") + name + ".zrp", replay)) << name;
+    const std::optional<std::uint64_t> span = StreamClockSpanMs(replay.stream);
+    ASSERT_TRUE(span.has_value()) << name;
+    EXPECT_GE(*span, std::uint64_t{replay.header.frames - 1} * 16) << name;
+    EXPECT_LT(*span, 3'600'000u) << name;
+  }
 }
 
 }  // namespace
