@@ -245,6 +245,18 @@ bool DecodeReplay(std::span<const std::uint8_t> bytes, Replay& out) {
   return result == Z_OK && unpacked == file.streamLength;
 }
 
+bool ReadReplayHead(std::span<const std::uint8_t> bytes, ReplayFileHead& out) {
+  out = {};
+  if (bytes.size() >= kMagic.size() + 2 && std::equal(kMagic.begin(), kMagic.end(), bytes.begin())) {
+    ByteReader(bytes.subspan(kMagic.size(), 2)).Field(out.formatVersion);
+  }
+  FileHeader file;
+  if (!HeaderFromBytes(bytes, file)) return false;
+  out.header = file.header;
+  out.streamLength = file.streamLength;
+  return bytes.size() == file.headerBytes + file.packedLength + kCrcBytes;
+}
+
 bool ReadReplayHeader(std::string_view path, ReplayHeader& out) {
   std::vector<std::uint8_t> bytes;
   const FileRead read = ReadReplayBytes(path, bytes, kHeaderBytes);

@@ -67,6 +67,19 @@ std::vector<std::uint8_t> EncodeReplay(const ReplayHeader& header, std::span<con
 // False, with `out` unspecified, for anything short, damaged, of another
 // format version or failing its CRC.
 bool DecodeReplay(std::span<const std::uint8_t> bytes, Replay& out);
+// A file's header as it lies in memory, read without inflating its stream:
+// what a server checks before it spends anything on the rest.
+struct ReplayFileHead {
+  std::uint16_t formatVersion = 0;  // 0 when the bytes do not begin with the magic
+  ReplayHeader header;
+  std::uint32_t streamLength = 0;  // what the stream inflates to, as the header claims
+};
+// False for bytes whose header DecodeReplay would refuse (magic, format
+// version, mode, language, lengths over their caps) or whose count is not the
+// one the header gives; formatVersion is filled in whenever the magic is
+// there, so a file of another format can be told from a damaged one. The CRC
+// and the stream are not checked.
+bool ReadReplayHead(std::span<const std::uint8_t> bytes, ReplayFileHead& out);
 // Reads the header alone: false for a missing or unusable file, a header
 // DecodeReplay would refuse, or a file whose size is not the one its header
 // gives. The stream and the CRC are not checked.

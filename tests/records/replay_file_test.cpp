@@ -295,6 +295,55 @@ TEST(ReplayFileTest, EveryRefusalHasWordsOfItsOwn) {
   }
 }
 
+// The header in memory, as a server reads a submitted file before anything else.
+TEST(ReplayFileTest, AHeadIsReadFromBytesAndTellsAnotherFormatFromDamage) {
+  const Bytes good = FileOf(GameMode::Hard, -4200, 9, 7);
+  Bytes format1 = ReadBytes(ZELVORA_TEST_REPLAYS "/normal.zrp");
+  Bytes format9 = good;
+  format9[4] = 9;
+  Bytes foreign = good;
+  foreign[0] = 'X';
+  Bytes longer = good;
+  longer.push_back(0);
+  Bytes huge = good;
+  PutUint32(huge, 31, kMaxReplayStreamBytes + 1);  // the stream length
+  Bytes unknownMode = good;
+  unknownMode[10] = 3;
+  struct Case {
+    const char* what;
+    const Bytes& bytes;
+    bool read;
+    std::uint16_t format;
+  };
+  const Case cases[] = {
+      {"a file this build wrote", good, true, kReplayFormat},
+      {"a file of format 1", format1, true, 1},
+      {"a format this build does not know", format9, false, 9},
+      {"another magic", foreign, false, 0},
+      {"a byte more than the header gives", longer, false, kReplayFormat},
+      {"a stream longer than any recording", huge, false, kReplayFormat},
+      {"an unknown mode", unknownMode, false, kReplayFormat},
+      {"the magic alone", Bytes(good.begin(), good.begin() + 4), false, 0},
+      {"cut inside the header", Bytes(good.begin(), good.begin() + 20), false, kReplayFormat},
+  };
+  for (const Case& c : cases) {
+    ReplayFileHead head;
+    EXPECT_EQ(ReadReplayHead(c.bytes, head), c.read) << c.what;
+    EXPECT_EQ(head.formatVersion, c.format) << c.what;
+  }
+  ReplayFileHead head;
+  ASSERT_TRUE(ReadReplayHead(good, head));
+  EXPECT_EQ(head.header.mode, GameMode::Hard);
+  EXPECT_EQ(head.header.score, -4200);
+  EXPECT_EQ(head.header.bestChain, 9);
+  EXPECT_EQ(head.header.frames, 1u);
+  EXPECT_EQ(head.streamLength, StreamOf(7).size());
+  ASSERT_TRUE(ReadReplayHead(format1, head));
+  EXPECT_EQ(head.header.mode, GameMode::Normal);
+  EXPECT_EQ(head.header.score, -43600);
+  EXPECT_EQ(head.streamLength, 125961u);
+}
+
 TEST(ReplayFileTest, ARowIsOfferedOnlyWhenItsFileMatchesItsEntry) {
   TempWorkingFolder folder;
   testing_world::ResetWorld();
