@@ -296,19 +296,13 @@ int VerifyReplay(std::string_view path) {
                  KitStartError().data());
     return 2;
   }
-  // Built in the replay's language, as the game it recorded was.
-  UseLanguage(replay.header.language);
-  GameApp& app = App();
-  ApplyConfig();
-  RestoreDrawSettings(kStartFontSize, 1);
-  BuildGame(app);
-  ReplayHeader header = replay.header;
+  const ReplayHeader header = replay.header;
   const Fairness fairness = JudgeFairness(replay);
-  WatchOutcome outcome = PlayReplayToEnd(app, std::move(replay));
-  const Zelvora& game = Game();
+  const ReplayProof proof = ProveReplay(App(), std::move(replay));
+  const WatchOutcome& outcome = proof.outcome;
   const std::string_view mode = NamesOf(header.mode).name;
   const int modeLength = static_cast<int>(mode.size());
-  std::printf("mode %.*s score %d chain %d frames %u%s\n", modeLength, mode.data(), game.score, game.bestChain,
+  std::printf("mode %.*s score %d chain %d frames %u%s\n", modeLength, mode.data(), proof.score, proof.bestChain,
               outcome.frames, outcome.finished && !outcome.diverged ? "" : " (diverged)");
   std::printf("file mode %.*s score %d chain %d frames %u\n", modeLength, mode.data(), header.score,
               header.bestChain, header.frames);
@@ -317,7 +311,22 @@ int VerifyReplay(std::string_view path) {
               kClockWindowFrames);
   std::printf("%s\n", FairnessLine(fairness).c_str());
   KitShutdown();
-  bool same = outcome.finished && !outcome.diverged && game.mode == header.mode && game.score == header.score &&
-              game.bestChain == header.bestChain && outcome.frames == header.frames;
+  bool same = outcome.finished && !outcome.diverged && proof.mode == header.mode && proof.score == header.score &&
+              proof.bestChain == header.bestChain && outcome.frames == header.frames;
   return same ? 0 : 1;
+}
+
+ReplayProof ProveReplay(GameApp& app, Replay replay) {
+  // Built in the replay's language, as the game it recorded was.
+  UseLanguage(replay.header.language);
+  ApplyConfig();
+  RestoreDrawSettings(kStartFontSize, 1);
+  BuildGame(app);
+  ReplayProof proof;
+  proof.outcome = PlayReplayToEnd(app, std::move(replay));
+  const Zelvora& game = Game();
+  proof.mode = game.mode;
+  proof.score = game.score;
+  proof.bestChain = game.bestChain;
+  return proof;
 }

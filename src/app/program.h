@@ -71,6 +71,22 @@ void RunGameFrame(GameApp& app);
 // the still picture at the game's end is released at once.
 WatchOutcome PlayReplayToEnd(GameApp& app, Replay replay);
 
+// What a replay's game reached when the rules played it.
+struct ReplayProof {
+  WatchOutcome outcome;
+  GameMode mode = GameMode::Normal;
+  std::int32_t score = 0;
+  std::int32_t bestChain = 0;
+};
+// The one judge of what a replay proves, for --verify-replay and the board's
+// verifiers: on a kit already started (headless), builds the game afresh in
+// the replay's language, as the game it recorded was built, and plays the
+// replay to its end with PlayReplayToEnd. The caller checks first that this
+// copy has texts in that language. It may be called for one replay after
+// another in one process, never for two at once: the rules are one set of
+// globals.
+ReplayProof ProveReplay(GameApp& app, Replay replay);
+
 // Which of a display's frames run a game frame where the display, not the
 // game, sets the pace (the browser's animation frames): about one every
 // kFramePeriodMs whatever the display's rate. At 60 Hz every frame runs; at
