@@ -1,0 +1,53 @@
+#pragma once
+// The board's handlers: each takes a request and the board's context and
+// returns its answer. What each checks, and in which order, is written beside
+// it in handlers.cpp; every refusal is a row of refusals.h.
+
+#include <cstdint>
+#include <vector>
+
+#include "board/board_store.h"
+#include "board/exchange.h"
+#include "board/verifier.h"
+
+// How long after a game's own clock time its replay may still arrive. Set
+// from games played on real devices; --late-margin-ms overrides it.
+inline constexpr std::int64_t kLateMarginMs = 2 * kMinuteMs;
+// A player's clock may run a little faster than the server's: a game may
+// arrive this fraction of its clock time sooner than its clock ran (one part
+// in a thousand, ten times a plain quartz clock's error).
+inline constexpr std::int64_t kClockRateToleranceDivisor = 1000;
+// The longest request body taken: a replay is a few KB.
+inline constexpr std::size_t kMaxBodyBytes = 1u << 20;
+// Retry-After, in seconds, of a refusal for busy verifiers and of rate limits.
+inline constexpr int kBusyRetrySeconds = 5;
+inline constexpr int kRateRetrySeconds = 60;
+
+struct BoardSettings {
+  std::int64_t lateMarginMs = kLateMarginMs;
+  IssueLimits limits;
+};
+
+// What every handler works with. The board keeps no state of its own between
+// requests: the store is its memory; the daily secret is the store's, read once.
+struct BoardContext {
+  BoardStore& store;
+  Verifier& verifier;
+  BoardSettings settings;
+  std::vector<std::uint8_t> dailySecret;
+};
+
+// POST /api/games {"mode", "player", "name"}: a game's single-use token.
+Answer IssueGameHandler(const BoardRequest& request, BoardContext& context);
+// POST /api/games/{id}, the replay file as the body: the entry's place.
+Answer SubmitGameHandler(const BoardRequest& request, BoardContext& context);
+// GET /api/board?mode=&period=&day=&limit=&around=
+Answer BoardHandler(const BoardRequest& request, BoardContext& context);
+// GET /api/replays/{id}.zrp
+Answer ReplayHandler(const BoardRequest& request, BoardContext& context);
+// GET /api/daily: today's challenge.
+Answer DailyHandler(const BoardRequest& request, BoardContext& context);
+// GET /api/health: the store answers.
+Answer HealthHandler(const BoardRequest& request, BoardContext& context);
+// GET /board: the page's folder, /board/.
+Answer BoardPageHandler(const BoardRequest& request, BoardContext& context);
