@@ -2,6 +2,8 @@
 
 #include <httplib.h>
 #include <netdb.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <strings.h>
@@ -354,6 +356,10 @@ class BoardHttpServer::Server final : public httplib::Server {
 
   bool process_and_close_socket(socket_t sock) override {
     const HttpLimits& limits = options_.limits;
+    // An answer's head and body go out in separate writes: without this the
+    // body would wait for the client's delayed acknowledgement of the head.
+    const int noDelay = 1;
+    ::setsockopt(sock, IPPROTO_TCP, TCP_NODELAY, &noDelay, sizeof noDelay);
     ConnectionStream stream(sock, limits);
     currentConnection = &stream;
     bool ok = true;
