@@ -13,7 +13,7 @@ std::int64_t FloorDiv(std::int64_t a, std::int64_t b) { return a / b - (a % b !=
 
 }  // namespace
 
-std::int32_t DayOf(std::int64_t utcMs) { return static_cast<std::int32_t>(FloorDiv(utcMs, kDayMs)); }
+std::int32_t DayOfMs(std::int64_t utcMs) { return static_cast<std::int32_t>(FloorDiv(utcMs, kDayMs)); }
 
 // 1970-01-01 was a Thursday: day 0 is three days after a Monday.
 std::int32_t WeekStartOf(std::int32_t day) {
@@ -47,7 +47,7 @@ std::optional<std::int32_t> ParseDay(std::string_view text) {
 }
 
 std::string IsoTime(std::int64_t utcMs) {
-  const std::int32_t day = DayOf(utcMs);
+  const std::int32_t day = DayOfMs(utcMs);
   const std::int64_t inDay = utcMs - static_cast<std::int64_t>(day) * kDayMs;
   char text[40];
   std::snprintf(text, sizeof text, "%sT%02d:%02d:%02d.%03dZ", DayText(day).c_str(),

@@ -11,7 +11,8 @@
 
 inline constexpr std::int64_t kDayMs = 86'400'000;
 
-std::int32_t DayOf(std::int64_t utcMs);
+// The UTC day an instant (ms since 1970-01-01 00:00 UTC) falls in.
+std::int32_t DayOfMs(std::int64_t utcMs);
 std::int32_t WeekStartOf(std::int32_t day);
 // "2025-01-31"; and back, nullopt for anything else than a real date of that form.
 std::string DayText(std::int32_t day);

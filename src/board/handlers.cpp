@@ -10,6 +10,8 @@
 #include "board/crypto.h"
 #include "board/daily.h"
 #include "board/players.h"
+#include "engine/readings.h"
+#include "records/replay_fairness.h"
 #include "records/replay_file.h"
 
 namespace {
@@ -41,10 +43,11 @@ std::string StringField(const json& object, const char* name) {
 }
 
 // A submission as far as it was checked: what its token says, what its
-// header says and, after the re-play, what the rules reached.
+// header and stream say and, after the re-play, what the rules reached.
 struct Submission {
   const GameRecord& game;
   const ReplayFileHead& head;
+  std::int64_t clockSpanMs;  // the stream's clock time, pauses included (StreamClockSpanMs)
   const WorkerReport& report;
   std::int64_t arrivalMs;
   std::int64_t lateMarginMs;
@@ -56,26 +59,41 @@ struct SubmissionCheck {
 
 // The time from the token's issue to the replay's arrival.
 std::int64_t Elapsed(const Submission& s) { return s.arrivalMs - s.game.issuedMs; }
-std::int64_t ClockSpan(const Submission& s) { return static_cast<std::int64_t>(*s.report.clockSpanMs); }
+
+// The seed source a game of the token's board records.
+SeedSource SourceOf(BoardMode mode) { return RowOf(mode).daily ? SeedSource::DailyBoard : SeedSource::Board; }
 
 // What the header must agree with, in this order, before anything is
-// re-played or even inflated.
+// inflated or re-played.
 constexpr SubmissionCheck kHeaderChecks[] = {
     {Refusal::OtherGameVersion, [](const Submission& s) { return s.head.header.gameVersion == kGameVersion; }},
     {Refusal::ModeMismatch, [](const Submission& s) { return s.head.header.mode == RowOf(s.game.mode).rules; }},
+    {Refusal::SeedSourceMismatch,
+     [](const Submission& s) { return s.head.header.seedSource == SourceOf(s.game.mode); }},
+    {Refusal::SeedMismatch, [](const Submission& s) { return s.head.header.seed == s.game.seed; }},
+    {Refusal::DayMismatch,
+     [](const Submission& s) { return s.head.header.day == (s.game.day ? DayText(*s.game.day) : std::string()); }},
     {Refusal::LongerThanBoardAllows, [](const Submission& s) { return s.head.header.frames <= MaxFrames(s.game.mode); }},
     {Refusal::LongerThanBoardAllows,
      [](const Submission& s) { return s.head.streamLength <= MaxStreamBytes(s.game.mode); }},
 };
 
+// What the stream's clock must agree with, in this order, before the re-play.
+// A game's clock is the time its player lived through from its first frame
+// to its last, pauses included: the token came before it, the replay after.
+constexpr SubmissionCheck kClockChecks[] = {
+    {Refusal::LongerThanBoardAllows, [](const Submission& s) { return s.clockSpanMs <= RowOf(s.game.mode).maxClockMs; }},
+    {Refusal::ArrivedTooEarly,
+     [](const Submission& s) {
+       return Elapsed(s) >= s.clockSpanMs - s.clockSpanMs / kClockRateToleranceDivisor;
+     }},
+    {Refusal::ArrivedTooLate, [](const Submission& s) { return Elapsed(s) <= s.clockSpanMs + s.lateMarginMs; }},
+};
+
 // What the re-play must show, in this order.
 constexpr SubmissionCheck kReplayChecks[] = {
-    {Refusal::DamagedReplay, [](const Submission& s) { return s.report.decoded && s.report.clockSpanMs.has_value(); }},
+    {Refusal::DamagedReplay, [](const Submission& s) { return s.report.decoded; }},
     {Refusal::UnknownLanguage, [](const Submission& s) { return s.report.languageKnown; }},
-    {Refusal::LongerThanBoardAllows, [](const Submission& s) { return ClockSpan(s) <= RowOf(s.game.mode).maxClockMs; }},
-    {Refusal::ArrivedTooEarly,
-     [](const Submission& s) { return Elapsed(s) >= ClockSpan(s) - ClockSpan(s) / kClockRateToleranceDivisor; }},
-    {Refusal::ArrivedTooLate, [](const Submission& s) { return Elapsed(s) <= ClockSpan(s) + s.lateMarginMs; }},
     {Refusal::DoesNotPlayToEnd, [](const Submission& s) { return s.report.finished && !s.report.diverged; }},
     {Refusal::HeaderDisagrees,
      [](const Submission& s) {
@@ -139,7 +157,7 @@ Answer IssueGameHandler(const BoardRequest& request, BoardContext& context) {
   game.playerKey = HashPlayerKey(key);
   game.name = name;
   game.mode = *mode;
-  const std::int32_t today = DayOf(request.nowMs);
+  const std::int32_t today = DayOfMs(request.nowMs);
   if (RowOf(*mode).daily) {
     game.day = today;
     game.seed = DailySeed(context.dailySecret, today);
@@ -177,11 +195,12 @@ Answer IssueGameHandler(const BoardRequest& request, BoardContext& context) {
 // Checks, in order, each refusal answered at the first that fails: the id
 // names a game (NoSuchGame); the body is a replay (WrongContentType,
 // BodyTooLarge); the token is unused (TokenUsed) and alive (TokenExpired);
-// the file is of the board's format (NotBoardFormat) and its header whole
-// (DamagedReplay); kHeaderChecks; the bytes are new (AlreadySubmitted); the
-// re-play (VerifiersBusy, VerifierFailed); kReplayChecks; then the commit,
-// which makes the token used and the entry durable in one transaction
-// (TokenUsed, AlreadySubmitted when another server was quicker).
+// the file is of format 3 (NotFormat3) and its header whole (DamagedReplay);
+// kHeaderChecks; the bytes are new (AlreadySubmitted); the stream inflates
+// (DamagedReplay) and the game is fair (NotFair, with the judge's line);
+// kClockChecks; the re-play (VerifiersBusy, VerifierFailed); kReplayChecks;
+// then the commit, which makes the token used and the entry durable in one
+// transaction (TokenUsed, AlreadySubmitted when another server was quicker).
 Answer SubmitGameHandler(const BoardRequest& request, BoardContext& context) {
   const std::string& id = request.pathParams.at("id");
   if (!IsGameId(id)) return Refuse(Refusal::NoSuchGame);
@@ -195,13 +214,30 @@ Answer SubmitGameHandler(const BoardRequest& request, BoardContext& context) {
   const std::span bytes(reinterpret_cast<const std::uint8_t*>(request.body.data()), request.body.size());
   ReplayFileHead head;
   const bool headRead = ReadReplayHead(bytes, head);
-  if (head.formatVersion != kReplayFormatVersion) return Refuse(Refusal::NotBoardFormat);
+  if (head.formatVersion != kReplayFormat) return Refuse(Refusal::NotFormat3);
   if (!headRead) return Refuse(Refusal::DamagedReplay);
   WorkerReport report;
-  Submission submission{*game, head, report, request.nowMs, context.settings.lateMarginMs};
+  Submission submission{*game, head, 0, report, request.nowMs, context.settings.lateMarginMs};
   if (std::optional<Refusal> refusal = FirstFailed(kHeaderChecks, submission)) return Refuse(*refusal);
   const Digest sha = Sha256(bytes);
   if (context.store.ReplayKnown(sha)) return Refuse(Refusal::AlreadySubmitted);
+
+  // The stream is at most MaxStreamBytes by now: inflated here, it is judged
+  // before a verifier is spent on it.
+  Replay replay;
+  if (!DecodeReplay(bytes, replay)) return Refuse(Refusal::DamagedReplay);
+  const std::optional<std::uint64_t> span = StreamClockSpanMs(replay.stream);
+  if (!span) return Refuse(Refusal::DamagedReplay);
+  const Fairness fairness = JudgeFairness(replay);
+  if (fairness.why != Unfairness::None) {
+    Answer answer = Refuse(Refusal::NotFair);
+    json body = json::parse(answer.body);
+    body["fair"] = FairnessLine(fairness);
+    answer.body = body.dump();
+    return answer;
+  }
+  submission.clockSpanMs = static_cast<std::int64_t>(*span);
+  if (std::optional<Refusal> refusal = FirstFailed(kClockChecks, submission)) return Refuse(*refusal);
 
   const Verification verification = context.verifier.Verify(bytes, VerifyDeadlineMs(head.header.frames));
   switch (verification.status) {
@@ -267,7 +303,7 @@ Answer BoardHandler(const BoardRequest& request, BoardContext& context) {
   const bool daily = RowOf(*mode).daily;
   const std::optional<Period> period = PeriodNamed(request.Query("period").value_or(daily ? "day" : "all"));
   if (!period || (daily && *period != Period::Day)) return Refuse(Refusal::BadQuery);
-  std::optional<std::int32_t> day = DayOf(request.nowMs);
+  std::optional<std::int32_t> day = DayOfMs(request.nowMs);
   if (std::optional<std::string> text = request.Query("day")) day = ParseDay(*text);
   if (!day) return Refuse(Refusal::BadQuery);
   std::optional<int> limit = kDefaultRows;
@@ -317,7 +353,7 @@ Answer ReplayHandler(const BoardRequest& request, BoardContext& context) {
 }
 
 Answer DailyHandler(const BoardRequest& request, BoardContext& context) {
-  const std::int32_t today = DayOf(request.nowMs);
+  const std::int32_t today = DayOfMs(request.nowMs);
   const std::uint64_t seed = DailySeed(context.dailySecret, today);
   const std::int64_t endsMs = (static_cast<std::int64_t>(today) + 1) * kDayMs;
   return JsonAnswer(200, {{"day", DayText(today)},

@@ -2,7 +2,8 @@
 // Every refusal the board answers, each with its HTTP status and what it
 // tells the player. A refused request changes nothing that is stored, except
 // that a game's token stays issued (and counts against the rate limits).
-// The answer's body is {"error": name, "message": message}.
+// The answer's body is {"error": name, "message": message}; a game not
+// fair adds "fair", the judge's line (records/replay_fairness.h).
 
 #include <array>
 #include <cstddef>
@@ -31,17 +32,21 @@ enum class Refusal {
   WrongContentType,
   TokenUsed,
   TokenExpired,
-  NotBoardFormat,
+  NotFormat3,
   DamagedReplay,
   OtherGameVersion,
   ModeMismatch,
+  SeedSourceMismatch,
+  SeedMismatch,
+  DayMismatch,
   LongerThanBoardAllows,
   AlreadySubmitted,
+  NotFair,
+  ArrivedTooEarly,
+  ArrivedTooLate,
   VerifiersBusy,
   VerifierFailed,
   UnknownLanguage,
-  ArrivedTooEarly,
-  ArrivedTooLate,
   DoesNotPlayToEnd,
   HeaderDisagrees,
   // Reading the board
@@ -56,7 +61,7 @@ struct RefusalRow {
   std::string_view message;
 };
 
-inline constexpr std::array<RefusalRow, 34> kRefusals = {{
+inline constexpr std::array<RefusalRow, 38> kRefusals = {{
     {Refusal::BadRequest, "bad-request", 400, "the request is not one HTTP understands"},
     {Refusal::NoSuchRoute, "no-such-route", 404, "nothing is served at this address"},
     {Refusal::MethodNotAllowed, "method-not-allowed", 405, "this address does not take that method"},
@@ -77,17 +82,22 @@ inline constexpr std::array<RefusalRow, 34> kRefusals = {{
     {Refusal::WrongContentType, "wrong-content-type", 415, "a replay is sent as application/x-zelvora-replay"},
     {Refusal::TokenUsed, "token-used", 409, "this game was submitted already"},
     {Refusal::TokenExpired, "token-expired", 410, "this game's token expired"},
-    {Refusal::NotBoardFormat, "not-board-format", 422, "the board takes replay files of this game's current format only"},
+    {Refusal::NotFormat3, "not-format-3", 422, "not format 3: the board takes replay files of format 3 only"},
     {Refusal::DamagedReplay, "damaged-replay", 422, "the replay file is damaged or cut short"},
     {Refusal::OtherGameVersion, "other-game-version", 422, "the replay was recorded by another version of the game"},
     {Refusal::ModeMismatch, "mode-mismatch", 422, "the replay is of another mode than the game started"},
+    {Refusal::SeedSourceMismatch, "seed-source-mismatch", 422,
+     "the replay's seed was not handed out by a board for a game of this kind"},
+    {Refusal::SeedMismatch, "seed-mismatch", 422, "the replay was played from another seed than its game's"},
+    {Refusal::DayMismatch, "day-mismatch", 422, "the replay is of another day's challenge than its game's"},
     {Refusal::LongerThanBoardAllows, "longer-than-board-allows", 422, "the game is longer than its board takes"},
     {Refusal::AlreadySubmitted, "already-submitted", 409, "this replay was submitted already"},
+    {Refusal::NotFair, "not-fair", 422, "the game was not played fairly; \"fair\" says why"},
+    {Refusal::ArrivedTooEarly, "arrived-too-early", 422, "the game arrived sooner after its start than its own clock ran"},
+    {Refusal::ArrivedTooLate, "arrived-too-late", 422, "the game arrived too long after its start"},
     {Refusal::VerifiersBusy, "verifiers-busy", 503, "the board is re-playing too many games; send it again shortly"},
     {Refusal::VerifierFailed, "verifier-failed", 500, "the re-play of this game failed on the server; send it again"},
     {Refusal::UnknownLanguage, "unknown-language", 422, "the game was played in a language the board's game lacks"},
-    {Refusal::ArrivedTooEarly, "arrived-too-early", 422, "the game arrived sooner after its start than its own clock ran"},
-    {Refusal::ArrivedTooLate, "arrived-too-late", 422, "the game arrived too long after its start"},
     {Refusal::DoesNotPlayToEnd, "does-not-play-to-end", 422, "the game's rules do not play this replay to its end"},
     {Refusal::HeaderDisagrees, "header-disagrees", 422,
      "the file's mode, score, chain or frames are not what its game reached"},

@@ -9,7 +9,6 @@ std::string ReportLine(const WorkerReport& report) {
       {"mode", static_cast<int>(report.mode)}, {"score", report.score},
       {"chain", report.chain},       {"frames", report.frames},
   };
-  line["clockSpanMs"] = report.clockSpanMs ? nlohmann::json(*report.clockSpanMs) : nlohmann::json(nullptr);
   return line.dump() + "\n";
 }
 
@@ -28,8 +27,6 @@ std::optional<WorkerReport> ParseReportLine(std::string_view line) {
     report.score = json.at("score").get<std::int32_t>();
     report.chain = json.at("chain").get<std::int32_t>();
     report.frames = json.at("frames").get<std::uint32_t>();
-    const nlohmann::json& span = json.at("clockSpanMs");
-    if (!span.is_null()) report.clockSpanMs = span.get<std::uint64_t>();
   } catch (const nlohmann::json::exception&) {
     return std::nullopt;
   }

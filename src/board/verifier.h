@@ -29,7 +29,6 @@ constexpr std::int64_t VerifyDeadlineMs(std::uint32_t frames) { return 10'000 + 
 struct WorkerReport {
   bool decoded = false;        // the file decoded whole (header, CRC, stream)
   bool languageKnown = false;  // this copy has texts in the language it was played in
-  std::optional<std::uint64_t> clockSpanMs;  // the game's recorded clock time (StreamClockSpanMs)
   // What the rules reached, when decoded and languageKnown:
   bool finished = false;  // the game reached its end
   bool diverged = false;  // a reading was missing, or readings were left over

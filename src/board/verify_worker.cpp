@@ -11,7 +11,6 @@
 #include "app/program.h"
 #include "base/language.h"
 #include "board/verifier.h"
-#include "engine/readings.h"
 #include "kit/kit.h"
 #include "records/replay_file.h"
 #include "state/game_app.h"
@@ -48,7 +47,6 @@ WorkerReport ReportOn(std::span<const std::uint8_t> file) {
   Replay replay;
   if (!DecodeReplay(file, replay)) return report;
   report.decoded = true;
-  report.clockSpanMs = StreamClockSpanMs(replay.stream);
   report.languageKnown = HasLanguage(replay.header.language);
   if (!report.languageKnown) return report;
   const ReplayProof proof = ProveReplay(App(), std::move(replay));

@@ -24,12 +24,12 @@ TEST(BoardTimeTest, DaysWeeksAndInstantsAreUtc) {
   };
   for (const Case& c : cases) {
     EXPECT_EQ(IsoTime(c.ms), c.iso) << c.ms;
-    EXPECT_EQ(DayText(DayOf(c.ms)), c.day) << c.ms;
-    EXPECT_EQ(DayText(WeekStartOf(DayOf(c.ms))), c.weekStart) << c.ms;
-    EXPECT_EQ(ParseDay(c.day), DayOf(c.ms)) << c.day;
-    EXPECT_EQ(PeriodStart(Period::Day, DayOf(c.ms)), DayOf(c.ms));
-    EXPECT_EQ(PeriodStart(Period::Week, DayOf(c.ms)), WeekStartOf(DayOf(c.ms)));
-    EXPECT_EQ(PeriodStart(Period::All, DayOf(c.ms)), 0);
+    EXPECT_EQ(DayText(DayOfMs(c.ms)), c.day) << c.ms;
+    EXPECT_EQ(DayText(WeekStartOf(DayOfMs(c.ms))), c.weekStart) << c.ms;
+    EXPECT_EQ(ParseDay(c.day), DayOfMs(c.ms)) << c.day;
+    EXPECT_EQ(PeriodStart(Period::Day, DayOfMs(c.ms)), DayOfMs(c.ms));
+    EXPECT_EQ(PeriodStart(Period::Week, DayOfMs(c.ms)), WeekStartOf(DayOfMs(c.ms)));
+    EXPECT_EQ(PeriodStart(Period::All, DayOfMs(c.ms)), 0);
   }
 }
 

@@ -19,7 +19,7 @@ import time
 
 def report(size):
     return json.dumps({"decoded": True, "languageKnown": True, "finished": True, "diverged": False, "mode": 0,
-                       "score": size, "chain": 1, "frames": 60, "clockSpanMs": 1000}) + "\n"
+                       "score": size, "chain": 1, "frames": 60}) + "\n"
 
 
 def main():

@@ -14,18 +14,19 @@
 #include "board/board_time.h"
 #include "board/crypto.h"
 #include "board/daily.h"
+#include "records/replay_fairness.h"
 #include "support/board_world.h"
 
 namespace {
 
 using board_test::BoardWorld;
-using board_test::FileOf;
+using board_test::AppendVarint;
+using board_test::EvenStream;
 using board_test::KeyOf;
 using board_test::kNowMs;
+using board_test::kSpanMs;
 using board_test::Sent;
 using nlohmann::json;
-
-constexpr std::int64_t kSpanMs = 123'000;  // a timed game's clock time, one short pause included
 
 std::string ErrorOf(Refusal refusal) { return std::string(RowOf(refusal).name); }
 
@@ -48,7 +49,7 @@ TEST(RefusalTableTest, EveryRefusalHasItsOwnNameAnErrorStatusAndAMessage) {
     EXPECT_GE(row.status, 400) << row.name;
     EXPECT_LT(row.status, 600) << row.name;
     EXPECT_FALSE(row.message.empty()) << row.name;
-    EXPECT_EQ(row.name.find_first_not_of("abcdefghijklmnopqrstuvwxyz-"), std::string_view::npos) << row.name;
+    EXPECT_EQ(row.name.find_first_not_of("abcdefghijklmnopqrstuvwxyz0123456789-"), std::string_view::npos) << row.name;
     const Answer answer = Refuse(row.refusal);
     EXPECT_EQ(answer.status, row.status);
     EXPECT_EQ(json::parse(answer.body), (json{{"error", row.name}, {"message", row.message}})) << row.name;
@@ -137,12 +138,12 @@ TEST(IssueGameTest, EveryDailyTokenOfADayHasTheDaysSeedAndTheNextDayAnother) {
   EXPECT_EQ(today["day"], "2027-01-15");
   EXPECT_EQ(first["seed"], second["seed"]);
   EXPECT_EQ(first["seed"], today["seed"]);
-  EXPECT_EQ(first["seed"], std::to_string(DailySeed(world.context.dailySecret, DayOf(kNowMs))));
+  EXPECT_EQ(first["seed"], std::to_string(DailySeed(world.context.dailySecret, DayOfMs(kNowMs))));
   EXPECT_EQ(tomorrow["day"], "2027-01-16");
   EXPECT_NE(tomorrow["seed"], first["seed"]);
-  EXPECT_EQ(today["endsMs"], (DayOf(kNowMs) + 1) * kDayMs);
+  EXPECT_EQ(today["endsMs"], (DayOfMs(kNowMs) + 1) * kDayMs);
   // Another secret, another board: the seed cannot be told without it.
-  EXPECT_NE(DailySeed(std::vector<std::uint8_t>(32, 8), DayOf(kNowMs)), std::stoull(first["seed"].get<std::string>()));
+  EXPECT_NE(DailySeed(std::vector<std::uint8_t>(32, 8), DayOfMs(kNowMs)), std::stoull(first["seed"].get<std::string>()));
 }
 
 TEST(IssueGameTest, ANameBelongsToTheFirstKeyAndFollowsItsRenames) {
@@ -210,11 +211,17 @@ const SubmissionCase kSubmissionCases[] = {
      [](BoardWorld& world, std::string& id, auto&, std::int64_t& at, auto&) {
        at = world.store.FindGame(id)->expiresMs + 1;
      }},
-    {"a file of format 1", Refusal::NotBoardFormat, false,
+    {"a file of format 2", Refusal::NotFormat3, false,
+     [](BoardWorld& world, std::string& id, std::vector<std::uint8_t>& file, auto&, auto&) {
+       ReplayHeader header = world.HeaderFor(id, GameMode::Normal, -4000, 3, 6000);
+       header.format = 2;
+       file = EncodeReplay(header, EvenStream(6000, kSpanMs));
+     }},
+    {"a file of format 1", Refusal::NotFormat3, false,
      [](BoardWorld&, auto&, std::vector<std::uint8_t>& file, auto&, auto&) { file = Patched(file, 4, 1, 2); }},
-    {"a file of a later format", Refusal::NotBoardFormat, false,
+    {"a file of a later format", Refusal::NotFormat3, false,
      [](BoardWorld&, auto&, std::vector<std::uint8_t>& file, auto&, auto&) { file = Patched(file, 4, 9, 2); }},
-    {"no replay at all", Refusal::NotBoardFormat, false,
+    {"no replay at all", Refusal::NotFormat3, false,
      [](BoardWorld&, auto&, std::vector<std::uint8_t>& file, auto&, auto&) { file = {'<', 'h', 't', 'm', 'l'}; }},
     {"a file cut short", Refusal::DamagedReplay, false,
      [](BoardWorld&, auto&, std::vector<std::uint8_t>& file, auto&, auto&) { file.resize(file.size() - 3); }},
@@ -233,20 +240,66 @@ const SubmissionCase kSubmissionCases[] = {
        file = Patched(file, 6, kGameVersion + 1, 4);
      }},
     {"another mode than the token's", Refusal::ModeMismatch, false,
-     [](BoardWorld&, auto&, std::vector<std::uint8_t>& file, auto&, auto&) {
-       file = FileOf(GameMode::Hard, -4000, 3, 6000);
+     [](BoardWorld& world, std::string& id, std::vector<std::uint8_t>& file, auto&, auto&) {
+       file = world.FileFor(id, GameMode::Hard, -4000, 3, 6000);
+     }},
+    {"another seed than the token's", Refusal::SeedMismatch, false,
+     [](BoardWorld& world, std::string& id, std::vector<std::uint8_t>& file, auto&, auto&) {
+       ReplayHeader header = world.HeaderFor(id, GameMode::Normal, -4000, 3, 6000);
+       header.seed ^= 1;
+       file = EncodeReplay(header, EvenStream(6000, kSpanMs));
+     }},
+    {"the token's seed, told as chosen", Refusal::SeedSourceMismatch, false,
+     [](BoardWorld& world, std::string& id, std::vector<std::uint8_t>& file, auto&, auto&) {
+       ReplayHeader header = world.HeaderFor(id, GameMode::Normal, -4000, 3, 6000);
+       header.seedSource = SeedSource::Chosen;
+       file = EncodeReplay(header, EvenStream(6000, kSpanMs));
+     }},
+    {"a day's challenge sent for a game's token", Refusal::SeedSourceMismatch, false,
+     [](BoardWorld& world, std::string& id, std::vector<std::uint8_t>& file, auto&, auto&) {
+       ReplayHeader header = world.HeaderFor(id, GameMode::Normal, -4000, 3, 6000);
+       header.seedSource = SeedSource::DailyBoard;
+       header.day = "2027-01-15";
+       file = EncodeReplay(header, EvenStream(6000, kSpanMs));
      }},
     {"more frames than the board takes", Refusal::LongerThanBoardAllows, false,
-     [](BoardWorld&, auto&, std::vector<std::uint8_t>& file, auto&, auto&) {
-       file = FileOf(GameMode::Normal, -4000, 3, MaxFrames(BoardMode::Normal) + 1);
+     [](BoardWorld& world, std::string& id, std::vector<std::uint8_t>& file, auto&, auto&) {
+       file = world.FileFor(id, GameMode::Normal, -4000, 3, MaxFrames(BoardMode::Normal) + 1);
      }},
-    {"the bytes of an entry already listed", Refusal::AlreadySubmitted, false,
-     [](BoardWorld& world, auto&, std::vector<std::uint8_t>& file, std::int64_t& at, auto&) {
-       const json other = world.Token("normal", KeyOf(2), "Bob");
-       world.ScriptPlayedAsHeader(file, kSpanMs);
-       ASSERT_EQ(world.Submit(other["id"], file, at).answer.status, 201);
-       world.verifier.calls = 0;
+    {"a stream no recording makes", Refusal::DamagedReplay, false,
+     [](BoardWorld& world, std::string& id, std::vector<std::uint8_t>& file, auto&, auto&) {
+       std::vector<std::uint8_t> stream = EvenStream(6000, kSpanMs);
+       stream[stream.size() / 2] = 0x63;
+       file = EncodeReplay(world.HeaderFor(id, GameMode::Normal, -4000, 3, 6000), stream);
      }},
+    {"a file whose CRC is wrong", Refusal::DamagedReplay, false,
+     [](BoardWorld&, auto&, std::vector<std::uint8_t>& file, auto&, auto&) { file.back() ^= 1; }},
+    {"drawn numbers inserted into the stream", Refusal::NotFair, false,
+     [](BoardWorld& world, std::string& id, std::vector<std::uint8_t>& file, auto&, auto&) {
+       std::vector<std::uint8_t> stream = EvenStream(6000, kSpanMs);
+       stream.push_back(static_cast<std::uint8_t>(ReadingKind::Random));
+       AppendVarint(stream, 5);
+       AppendVarint(stream, 2);
+       file = EncodeReplay(world.HeaderFor(id, GameMode::Normal, -4000, 3, 6000), stream);
+     }},
+    {"a squeezed clock", Refusal::NotFair, false,
+     [](BoardWorld& world, std::string& id, std::vector<std::uint8_t>& file, std::int64_t& at, auto&) {
+       file = world.FileFor(id, GameMode::Normal, -4000, 3, 6000, 1765800000, 6000);
+       at = kNowMs + 6000 + 2000;
+     }},
+    {"a clock longer than the board takes", Refusal::LongerThanBoardAllows, false,
+     [](BoardWorld& world, std::string& id, std::vector<std::uint8_t>& file, std::int64_t& at, auto&) {
+       file = world.FileFor(id, GameMode::Normal, -4000, 3, 6000, 1765800000, RowOf(BoardMode::Normal).maxClockMs + 1);
+       at = kNowMs + RowOf(BoardMode::Normal).maxClockMs + 1;
+     }},
+    {"sooner after the token than the game's clock ran", Refusal::ArrivedTooEarly, false,
+     [](BoardWorld&, auto&, auto&, std::int64_t& at, auto&) {
+       at = kNowMs + kSpanMs - kSpanMs / kClockRateToleranceDivisor - 1;
+     }},
+    {"at once after the token", Refusal::ArrivedTooEarly, false,
+     [](BoardWorld&, auto&, auto&, std::int64_t& at, auto&) { at = kNowMs; }},
+    {"later than the game's clock and the margin", Refusal::ArrivedTooLate, false,
+     [](BoardWorld&, auto&, auto&, std::int64_t& at, auto&) { at = kNowMs + kSpanMs + kLateMarginMs + 1; }},
     {"while every verifier is busy", Refusal::VerifiersBusy, true,
      [](BoardWorld& world, auto&, auto&, auto&, auto&) {
        world.verifier.next = {Verification::Status::Busy, {}};
@@ -255,25 +308,10 @@ const SubmissionCase kSubmissionCases[] = {
      [](BoardWorld& world, auto&, auto&, auto&, auto&) {
        world.verifier.next = {Verification::Status::Failed, {}};
      }},
-    {"a body the game cannot decode", Refusal::DamagedReplay, true,
+    {"a body the game's worker cannot decode", Refusal::DamagedReplay, true,
      [](BoardWorld& world, auto&, auto&, auto&, auto&) { world.verifier.next.report.decoded = false; }},
-    {"a stream no recording makes", Refusal::DamagedReplay, true,
-     [](BoardWorld& world, auto&, auto&, auto&, auto&) { world.verifier.next.report.clockSpanMs.reset(); }},
     {"a language the board's game lacks", Refusal::UnknownLanguage, true,
      [](BoardWorld& world, auto&, auto&, auto&, auto&) { world.verifier.next.report.languageKnown = false; }},
-    {"a clock longer than the board takes", Refusal::LongerThanBoardAllows, true,
-     [](BoardWorld& world, auto&, auto&, std::int64_t& at, auto&) {
-       world.verifier.next.report.clockSpanMs = RowOf(BoardMode::Normal).maxClockMs + 1;
-       at = kNowMs + RowOf(BoardMode::Normal).maxClockMs + 1;
-     }},
-    {"sooner after the token than the game's clock ran", Refusal::ArrivedTooEarly, true,
-     [](BoardWorld&, auto&, auto&, std::int64_t& at, auto&) {
-       at = kNowMs + kSpanMs - kSpanMs / kClockRateToleranceDivisor - 1;
-     }},
-    {"at once after the token", Refusal::ArrivedTooEarly, true,
-     [](BoardWorld&, auto&, auto&, std::int64_t& at, auto&) { at = kNowMs; }},
-    {"later than the game's clock and the margin", Refusal::ArrivedTooLate, true,
-     [](BoardWorld&, auto&, auto&, std::int64_t& at, auto&) { at = kNowMs + kSpanMs + kLateMarginMs + 1; }},
     {"a replay that diverges", Refusal::DoesNotPlayToEnd, true,
      [](BoardWorld& world, auto&, auto&, auto&, auto&) { world.verifier.next.report.diverged = true; }},
     {"a replay that stops before the game's end", Refusal::DoesNotPlayToEnd, true,
@@ -293,18 +331,74 @@ TEST(SubmitGameTest, EachForgedOrHostileSubmissionIsRefusedWithItsReasonAndNever
     BoardWorld world;
     const json token = world.Token("normal", KeyOf(1), "Ann");
     std::string id = token["id"];
-    std::vector<std::uint8_t> file = FileOf(GameMode::Normal, -4000, 3, 6000);
-    world.ScriptPlayedAsHeader(file, kSpanMs);
+    std::vector<std::uint8_t> file = world.FileFor(id, GameMode::Normal, -4000, 3, 6000);
+    world.ScriptPlayedAsHeader(file);
     std::int64_t at = kNowMs + kSpanMs + 2000;
     std::string contentType = "application/x-zelvora-replay";
     c.setUp(world, id, file, at, contentType);
     if (::testing::Test::HasFatalFailure()) return;
     const std::size_t listedBefore = world.Send("GET", "/api/board?mode=normal").json["rows"].size();
-    ExpectRefused(world.Submit(id, file, at, contentType), c.refusal, c.what);
+    const Sent sent = world.Submit(id, file, at, contentType);
+    ExpectRefused(sent, c.refusal, c.what);
+    // A game not fair says why, in the words --verify-replay prints.
+    if (c.refusal == Refusal::NotFair) {
+      Replay replay;
+      ASSERT_TRUE(DecodeReplay(file, replay)) << c.what;
+      EXPECT_EQ(sent.json["fair"], FairnessLine(JudgeFairness(replay))) << c.what;
+      EXPECT_EQ(sent.json["fair"].get<std::string>().rfind("fair: no (", 0), 0u) << c.what;
+    }
     EXPECT_EQ(world.verifier.calls > 0, c.replayed) << c.what;
     EXPECT_EQ(world.Send("GET", "/api/board?mode=normal").json["rows"].size(), listedBefore) << c.what;
     EXPECT_FALSE(world.store.FindGame(token["id"])->usedMs.has_value()) << c.what << ": the token stays unused";
   }
+}
+
+// The day's challenge: every player of a day shares its seed, so its file
+// names the day, and the same bytes sent by another player are a copy.
+TEST(SubmitGameTest, ADaysChallengeIsHeldToItsDayAndACopyOfAnotherPlayersGameIsRefused) {
+  BoardWorld world;
+  const json ann = world.Token("daily", KeyOf(1), "Ann");
+  const json bob = world.Token("daily", KeyOf(2), "Bob");
+  ASSERT_EQ(ann["day"], "2027-01-15");
+  ASSERT_EQ(ann["seed"], bob["seed"]);
+  const std::int64_t at = kNowMs + kSpanMs + 2000;
+  const std::vector<std::uint8_t> file = world.FileFor(ann["id"], GameMode::Normal, 700, 4, 6000);
+  world.ScriptPlayedAsHeader(file);
+  const Sent taken = world.Submit(ann["id"], file, at);
+  ASSERT_EQ(taken.answer.status, 201) << taken.answer.body;
+  EXPECT_EQ(taken.json["day"], "2027-01-15");
+  EXPECT_EQ(taken.json["places"], (json{{"day", 1}}));
+
+  struct Case {
+    const char* what;
+    std::vector<std::uint8_t> file;
+    Refusal refusal;
+  };
+  ReplayHeader otherDay = world.HeaderFor(bob["id"], GameMode::Normal, 700, 4, 6000);
+  otherDay.day = "2027-01-14";
+  ReplayHeader asGame = world.HeaderFor(bob["id"], GameMode::Normal, 700, 4, 6000);
+  asGame.seedSource = SeedSource::Board;
+  asGame.day.clear();
+  ReplayHeader fromDate = otherDay;
+  fromDate.seedSource = SeedSource::DailyDate;
+  fromDate.day = "2027-01-15";
+  const Case cases[] = {
+      {"Ann's bytes sent by Bob", file, Refusal::AlreadySubmitted},
+      {"another day's challenge", EncodeReplay(otherDay, EvenStream(6000, kSpanMs)), Refusal::DayMismatch},
+      {"a board's game of the day's seed", EncodeReplay(asGame, EvenStream(6000, kSpanMs)),
+       Refusal::SeedSourceMismatch},
+      {"the day's challenge from its date", EncodeReplay(fromDate, EvenStream(6000, kSpanMs)),
+       Refusal::SeedSourceMismatch},
+      {"a HARD game", world.FileFor(bob["id"], GameMode::Hard, 700, 4, 6000), Refusal::ModeMismatch},
+  };
+  world.verifier.calls = 0;
+  for (const Case& c : cases) ExpectRefused(world.Submit(bob["id"], c.file, at), c.refusal, c.what);
+  EXPECT_EQ(world.verifier.calls, 0);
+  EXPECT_EQ(world.Send("GET", "/api/board?mode=daily").json["rows"].size(), 1u);
+  // Bob's own game of the day is taken.
+  const std::vector<std::uint8_t> own = world.FileFor(bob["id"], GameMode::Normal, 900, 5, 6000, 1765800001);
+  world.ScriptPlayedAsHeader(own);
+  EXPECT_EQ(world.Submit(bob["id"], own, at).json["place"], 1);
 }
 
 TEST(SubmitGameTest, ArrivalsAtTheEdgesOfTheWindowAreTaken) {
@@ -312,16 +406,16 @@ TEST(SubmitGameTest, ArrivalsAtTheEdgesOfTheWindowAreTaken) {
        {kSpanMs - kSpanMs / kClockRateToleranceDivisor, kSpanMs, kSpanMs + kLateMarginMs}) {
     BoardWorld world;
     const json token = world.Token("normal", KeyOf(1), "Ann");
-    const std::vector<std::uint8_t> file = FileOf(GameMode::Normal, -4000, 3, 6000);
-    world.ScriptPlayedAsHeader(file, kSpanMs);
+    const std::vector<std::uint8_t> file = world.FileFor(token["id"], GameMode::Normal, -4000, 3, 6000);
+    world.ScriptPlayedAsHeader(file);
     EXPECT_EQ(world.Submit(token["id"], file, kNowMs + elapsed).answer.status, 201) << elapsed;
   }
   // The margin is the server's setting.
   BoardWorld world;
   world.context.settings.lateMarginMs = 1000;
   const json token = world.Token("normal", KeyOf(1), "Ann");
-  const std::vector<std::uint8_t> file = FileOf(GameMode::Normal, -4000, 3, 6000);
-  world.ScriptPlayedAsHeader(file, kSpanMs);
+  const std::vector<std::uint8_t> file = world.FileFor(token["id"], GameMode::Normal, -4000, 3, 6000);
+  world.ScriptPlayedAsHeader(file);
   EXPECT_EQ(token["expiresMs"], kNowMs + RowOf(BoardMode::Normal).maxClockMs + 1000);
   ExpectRefused(world.Submit(token["id"], file, kNowMs + kSpanMs + 1001), Refusal::ArrivedTooLate, "margin 1 s");
   EXPECT_EQ(world.Submit(token["id"], file, kNowMs + kSpanMs + 1000).answer.status, 201);
@@ -330,8 +424,8 @@ TEST(SubmitGameTest, ArrivalsAtTheEdgesOfTheWindowAreTaken) {
 TEST(SubmitGameTest, AnAcceptedGameIsListedWithTheRulesScoreAndItsTokenIsSpent) {
   BoardWorld world;
   const json token = world.Token("normal", KeyOf(1), "Ann");
-  const std::vector<std::uint8_t> file = FileOf(GameMode::Normal, -4000, 3, 6000);
-  world.ScriptPlayedAsHeader(file, kSpanMs);
+  const std::vector<std::uint8_t> file = world.FileFor(token["id"], GameMode::Normal, -4000, 3, 6000);
+  world.ScriptPlayedAsHeader(file);
   const std::int64_t at = kNowMs + kSpanMs + 5000;
   const Sent sent = world.Submit(token["id"], file, at);
   ASSERT_EQ(sent.answer.status, 201) << sent.answer.body;
@@ -359,7 +453,7 @@ TEST(SubmitGameTest, AnAcceptedGameIsListedWithTheRulesScoreAndItsTokenIsSpent) 
   EXPECT_NE(replay.answer.Header("Cache-Control").find("immutable"), std::string::npos);
 
   world.verifier.calls = 0;
-  ExpectRefused(world.Submit(token["id"], FileOf(GameMode::Normal, 9, 1, 6000, 2), at + 1), Refusal::TokenUsed,
+  ExpectRefused(world.Submit(token["id"], world.FileFor(token["id"], GameMode::Normal, 9, 1, 6000, 2), at + 1), Refusal::TokenUsed,
                 "the token again");
   EXPECT_EQ(world.verifier.calls, 0);
   ExpectRefused(world.Send("GET", "/api/replays/0123456789abcdef0123456789abcdef.zrp"), Refusal::NoSuchReplay,
@@ -372,8 +466,8 @@ std::string Play(BoardWorld& world, int player, std::int32_t score, std::int64_t
                  const std::string& mode = "normal") {
   const json token = world.Token(mode, KeyOf(player), "P" + std::to_string(player), issuedMs);
   const GameMode rules = RowOf(*BoardModeNamed(mode)).rules;
-  const std::vector<std::uint8_t> file = FileOf(rules, score, 2, 6000, issuedMs + player);
-  world.ScriptPlayedAsHeader(file, kSpanMs);
+  const std::vector<std::uint8_t> file = world.FileFor(token["id"], rules, score, 2, 6000, issuedMs + player);
+  world.ScriptPlayedAsHeader(file);
   const Sent sent = world.Submit(token["id"], file, issuedMs + kSpanMs + 1000);
   EXPECT_EQ(sent.answer.status, 201) << sent.answer.body;
   return token["id"];
@@ -443,7 +537,7 @@ TEST(BoardTest, TheDailyBoardListsTheChallengesDayAlone) {
   Play(world, 1, 100, kNowMs, "daily");
   Play(world, 2, 900, kNowMs, "normal");
   // Issued at 23:57, it arrives after midnight and counts on the day it was issued for.
-  const std::int64_t beforeMidnight = (DayOf(kNowMs) + 1) * kDayMs - 3 * kMinuteMs;
+  const std::int64_t beforeMidnight = (DayOfMs(kNowMs) + 1) * kDayMs - 3 * kMinuteMs;
   Play(world, 3, 50, beforeMidnight, "daily");
   Play(world, 4, 70, beforeMidnight + 4 * kMinuteMs, "daily");
   EXPECT_EQ(NamesOn(world, "mode=daily"), (std::vector<std::string>{"P1", "P3"}));

@@ -57,7 +57,7 @@ NewGame GameOf(const std::string& id, int player, BoardMode mode = BoardMode::No
   game.name = "P" + std::to_string(player);
   game.mode = mode;
   game.seed = 0xF000'0000'0000'0001ull + static_cast<std::uint64_t>(player);
-  if (RowOf(mode).daily) game.day = DayOf(issuedMs);
+  if (RowOf(mode).daily) game.day = DayOfMs(issuedMs);
   game.address = address;
   game.issuedMs = issuedMs;
   game.expiresMs = issuedMs + kHourMs;
@@ -116,7 +116,7 @@ TEST_P(StoreTest, MigrationsGoDownAndUpAndTheBestsAreRebuiltFromTheEntries) {
       {6, 40, monday + 2000, BoardMode::Daily},    {5, 20, monday + kDayMs, BoardMode::Daily},
   };
   for (const auto& [player, score, at, mode] : games) ids.push_back(Enter(*store, player, score, at, mode));
-  const std::int32_t day = DayOf(monday);
+  const std::int32_t day = DayOfMs(monday);
   const BoardKey boards[] = {
       {BoardMode::Normal, Period::All, 0},         {BoardMode::Normal, Period::Week, day},
       {BoardMode::Normal, Period::Week, day + 7},  {BoardMode::Normal, Period::Day, day},

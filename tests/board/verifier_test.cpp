@@ -22,7 +22,6 @@ TEST(WorkerReportTest, AReportLineReadsBackAsItWasAndNonsenseReadsAsNone) {
   WorkerReport report;
   report.decoded = true;
   report.languageKnown = true;
-  report.clockSpanMs = 123'456'789'012ull;
   report.finished = true;
   report.mode = GameMode::Endless;
   report.score = -2'000'000'000;
@@ -32,10 +31,8 @@ TEST(WorkerReportTest, AReportLineReadsBackAsItWasAndNonsenseReadsAsNone) {
   ASSERT_EQ(line.back(), '\n');
   EXPECT_EQ(line.find('\n'), line.size() - 1) << "one line";
   EXPECT_EQ(ParseReportLine(line), report);
-  report.clockSpanMs.reset();
-  EXPECT_EQ(ParseReportLine(ReportLine(report)), report);
   for (const char* nonsense : {"", "nonsense", "[]", "{}", R"({"decoded": "yes"})",
-                               R"({"decoded":true,"languageKnown":true,"finished":true,"diverged":false,"mode":7,"score":1,"chain":1,"frames":1,"clockSpanMs":1})"}) {
+                               R"({"decoded":true,"languageKnown":true,"finished":true,"diverged":false,"mode":7,"score":1,"chain":1,"frames":1})"}) {
     EXPECT_FALSE(ParseReportLine(nonsense).has_value()) << nonsense;
   }
 }
@@ -122,7 +119,6 @@ TEST(BoardWorkerTest, TheBoardsWorkerReachesWhatEachRecordedGameDidOneAfterAnoth
     EXPECT_EQ(report.score, replay.header.score) << name;
     EXPECT_EQ(report.chain, replay.header.bestChain) << name;
     EXPECT_EQ(report.frames, replay.header.frames) << name;
-    EXPECT_EQ(report.clockSpanMs, StreamClockSpanMs(replay.stream)) << name;
   }
   EXPECT_EQ(pool.WorkersStarted(), 1);
 
@@ -134,6 +130,7 @@ TEST(BoardWorkerTest, TheBoardsWorkerReachesWhatEachRecordedGameDidOneAfterAnoth
 
   Replay foreign;
   ASSERT_TRUE(ReadReplayFile(ZELVORA_TEST_REPLAYS "/endless.zrp", foreign));
+  foreign.header.format = 2;  // the first format to name its language
   foreign.header.language = "xx";
   const Verification unknown = pool.Verify(EncodeReplay(foreign.header, foreign.stream), 60'000);
   ASSERT_EQ(unknown.status, Status::Replayed);

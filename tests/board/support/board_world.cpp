@@ -5,6 +5,9 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "board/board_time.h"
+#include "engine/readings.h"
+
 namespace board_test {
 
 TempFolder::TempFolder() {
@@ -68,7 +71,7 @@ Sent BoardWorld::Submit(const std::string& id, const std::vector<std::uint8_t>& 
   return Send("POST", "/api/games/" + id, std::string(file.begin(), file.end()), contentType, nowMs);
 }
 
-void BoardWorld::ScriptPlayedAsHeader(const std::vector<std::uint8_t>& file, std::uint64_t clockSpanMs) {
+void BoardWorld::ScriptPlayedAsHeader(const std::vector<std::uint8_t>& file) {
   ReplayFileHead head;
   ASSERT_TRUE(ReadReplayHead(file, head));
   WorkerReport& report = verifier.next.report;
@@ -76,7 +79,6 @@ void BoardWorld::ScriptPlayedAsHeader(const std::vector<std::uint8_t>& file, std
   report = {};
   report.decoded = true;
   report.languageKnown = true;
-  report.clockSpanMs = clockSpanMs;
   report.finished = true;
   report.diverged = false;
   report.mode = head.header.mode;
@@ -91,16 +93,50 @@ std::string KeyOf(int player) {
   return key;
 }
 
-std::vector<std::uint8_t> FileOf(GameMode mode, std::int32_t score, std::int32_t chain, std::uint32_t frames,
-                                 std::int64_t date) {
+ReplayHeader BoardWorld::HeaderFor(const std::string& id, GameMode mode, std::int32_t score, std::int32_t chain,
+                                   std::uint32_t frames, std::int64_t date) {
+  const std::optional<GameRecord> game = store.FindGame(id);
+  EXPECT_TRUE(game.has_value()) << id;
   ReplayHeader header;
   header.mode = mode;
   header.score = score;
   header.bestChain = chain;
   header.frames = frames;
   header.date = date;
-  const std::vector<std::uint8_t> stream = {1, 2, 0, 0, 3, 0x90, 0x4E};
-  return EncodeReplay(header, stream);
+  if (game) {
+    header.seed = game->seed;
+    header.seedSource = game->day ? SeedSource::DailyBoard : SeedSource::Board;
+    header.day = game->day ? DayText(*game->day) : std::string();
+  }
+  return header;
+}
+
+std::vector<std::uint8_t> BoardWorld::FileFor(const std::string& id, GameMode mode, std::int32_t score,
+                                              std::int32_t chain, std::uint32_t frames, std::int64_t date,
+                                              std::int64_t spanMs) {
+  return EncodeReplay(HeaderFor(id, mode, score, chain, frames, date), EvenStream(frames, spanMs));
+}
+
+void AppendVarint(std::vector<std::uint8_t>& stream, std::uint32_t value) {
+  while (value >= 0x80) {
+    stream.push_back(static_cast<std::uint8_t>(value | 0x80));
+    value >>= 7;
+  }
+  stream.push_back(static_cast<std::uint8_t>(value));
+}
+
+std::vector<std::uint8_t> EvenStream(std::uint32_t frames, std::int64_t spanMs) {
+  std::vector<std::uint8_t> stream = {static_cast<std::uint8_t>(ReadingKind::Start)};
+  const std::int64_t steps = frames > 1 ? frames - 1 : 1;
+  for (std::uint32_t frame = 0; frame < frames; ++frame) {
+    stream.push_back(static_cast<std::uint8_t>(ReadingKind::Frame));
+    if (frame == 0) stream.insert(stream.end(), {0, 0});  // the latches
+    stream.push_back(static_cast<std::uint8_t>(ReadingKind::Clock));
+    // The clock's value after this frame's step, less the one before; zigzag.
+    const std::int64_t step = frame == 0 ? 0 : spanMs * frame / steps - spanMs * (frame - 1) / steps;
+    AppendVarint(stream, static_cast<std::uint32_t>(step * 2));
+  }
+  return stream;
 }
 
 }  // namespace board_test

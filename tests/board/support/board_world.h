@@ -47,6 +47,8 @@ class TempFolder {
 
 // 2027-01-15 08:00:00 UTC, a Friday: the tests' "now" unless they say otherwise.
 inline constexpr std::int64_t kNowMs = 1'800'000'000'000;
+// A timed game's clock time, one short pause included: the files' unless a test says otherwise.
+inline constexpr std::int64_t kSpanMs = 123'000;
 
 struct Sent {
   Answer answer;
@@ -72,7 +74,16 @@ class BoardWorld {
               const std::string& contentType = "application/x-zelvora-replay");
 
   // The verifier answers that the game was played to its end as `file`'s header says.
-  void ScriptPlayedAsHeader(const std::vector<std::uint8_t>& file, std::uint64_t clockSpanMs);
+  void ScriptPlayedAsHeader(const std::vector<std::uint8_t>& file);
+  // The header the game writes for the board's game `id`: format 3, the
+  // game's seed, its source (Board, DailyBoard for the daily) and day, and
+  // the mode, score, chain and frames given.
+  ReplayHeader HeaderFor(const std::string& id, GameMode mode, std::int32_t score, std::int32_t chain,
+                         std::uint32_t frames, std::int64_t date = 1765800000);
+  // HeaderFor's header with EvenStream(frames, spanMs).
+  std::vector<std::uint8_t> FileFor(const std::string& id, GameMode mode, std::int32_t score, std::int32_t chain,
+                                    std::uint32_t frames, std::int64_t date = 1765800000,
+                                    std::int64_t spanMs = kSpanMs);
 
   TempFolder folder;
   SqliteStore store;
@@ -82,8 +93,10 @@ class BoardWorld {
 
 // A key made from a number: 32 hex characters.
 std::string KeyOf(int player);
-// A file as the game writes it: a tiny stream, the header as given.
-std::vector<std::uint8_t> FileOf(GameMode mode, std::int32_t score, std::int32_t chain, std::uint32_t frames,
-                                 std::int64_t date = 1765800000);
+// A stream of `frames` frames, each reading the clock, which runs `spanMs`
+// from the first reading to the last in steps as even as whole ms allow.
+std::vector<std::uint8_t> EvenStream(std::uint32_t frames, std::int64_t spanMs);
+// A reading's value as a stream holds it (LEB128), appended to `stream`.
+void AppendVarint(std::vector<std::uint8_t>& stream, std::uint32_t value);
 
 }  // namespace board_test
