@@ -1,11 +1,12 @@
 #!/usr/bin/env python3
 """The board's API against the real server process.
 
-    api_test.py --program build/zelvora-board --backend sqlite
-    api_test.py --program build/zelvora-board --backend postgresql
+    api_test.py --program build/zelvora-board --player PLAYER --backend sqlite
+    api_test.py --program build/zelvora-board --player PLAYER --backend postgresql
 
-On SQLite: the game's site and the board page are served; the recorded games
-are accepted with the scores the rules reach; a table of forged and hostile
+On SQLite: the game's site and the board page are served; whole games played
+from the seeds the server hands out (tests/board/board_player.cpp) are
+accepted with the scores the rules reach; a table of forged and hostile
 requests is answered with its reasons and nothing of it is listed; slow and
 greedy clients are cut off and the server goes on; a server killed with
 SIGKILL during a stream of submissions keeps every entry it acknowledged and
@@ -182,31 +183,46 @@ def error_of(body):
     return body.get("error") if isinstance(body, dict) else None
 
 
-# Each recorded game, made new by its date, and its clock time.
 class Games:
-    def __init__(self):
+    """Games of the tokens' seeds, each played once by the player program;
+    each file of one is made new by its date, as a game played again would be."""
+
+    def __init__(self, player):
+        self.player = player
+        self.played = {}
         self.date = 1_765_800_000
 
-    def file(self, name):
-        self.date += 1
-        return forge.board_file(name, self.date)
+    def game(self, token):
+        key = (token["mode"], token["seed"], token.get("day"))
+        if key not in self.played:
+            self.played[key] = forge.played(self.player, token["mode"], int(token["seed"]), token.get("day"))
+        return self.played[key]
 
-    @staticmethod
-    def span(name):
-        return forge.clock_span_ms(forge.recorded(name).stream)
+    def file(self, token, change=None):
+        """The token's game as the board takes it, with a date of its own;
+        `change` may alter the decoded game first."""
+        replay = forge.decode(forge.encode(self.game(token)))
+        self.date += 1
+        replay.date = self.date
+        if change:
+            change(replay)
+        return forge.encode(replay)
+
+    def span(self, token):
+        return forge.clock_span_ms(self.game(token).stream)
 
 
 def issue_and_submit(servers, clock, games, plays):
     """Issues a token per play from the first server at one time, then submits
     each to the next server in turn once every game's clock has run."""
-    tokens = [(servers[0].token(mode, player), name) for mode, player, name in plays]
-    clock.set(clock.now + max(games.span(name) for _, _, name in plays) + 1000)
+    tokens = [servers[0].token(mode, player) for mode, player in plays]
+    clock.set(clock.now + max(games.span(token) for token in tokens) + 1000)
     results = []
-    for i, (token, name) in enumerate(tokens):
+    for i, token in enumerate(tokens):
         server = servers[(i + 1) % len(servers)]
-        data = games.file(name)
+        data = games.file(token)
         status, body = server.submit(token["id"], data)
-        results.append((token, name, data, status, body))
+        results.append((token, data, status, body))
     clock.set(clock.now + 1000)
     return results
 
@@ -226,35 +242,45 @@ def test_site(server):
     check(b"board.js" in page, "the board page is the board's")
 
 
-def test_recorded_games_are_listed(servers, clock, games):
-    plays = [("normal", 1, "normal"), ("normal", 2, "normal-2"), ("hard", 3, "hard"), ("hard", 4, "hard-2"),
-             ("endless", 5, "endless"), ("endless", 6, "endless-2")]
-    for token, name, data, status, body in issue_and_submit(servers, clock, games, plays):
-        recorded = forge.recorded(name)
-        check(status == 201, "%s is accepted: %s %s" % (name, status, body))
+def test_played_games_are_listed(servers, clock, games):
+    plays = [("normal", 1), ("normal", 2), ("hard", 3), ("hard", 4), ("endless", 5), ("daily", 6), ("daily", 7)]
+    scores = {}
+    for token, data, status, body in issue_and_submit(servers, clock, games, plays):
+        game = forge.decode(data)
+        check(status == 201, "%s is accepted: %s %s" % (token["mode"], status, body))
         if status == 201:
-            check(body["score"] == recorded.score and body["chain"] == recorded.chain,
-                  "%s scores what its game did: %s" % (name, body))
-            check(body["replay"] == "/api/replays/%s.zrp" % token["id"], "%s names its replay" % name)
+            scores[token["name"]] = body["score"]
+            check(body["score"] == game.score and body["chain"] == game.chain,
+                  "%s scores what its game did: %s" % (token["mode"], body))
+            check(body["replay"] == "/api/replays/%s.zrp" % token["id"], "%s names its replay" % token["mode"])
             got, headers, replay = servers[-1].request("GET", body["replay"])
-            check(got == 200 and replay == data, "%s's replay comes back as sent" % name)
+            check(got == 200 and replay == data, "%s's replay comes back as sent" % token["mode"])
             check(headers.get("Content-Type") == REPLAY_TYPE, "a replay is served as a replay")
+    check(len(games.played) == 6, "the day's challenge is one game for everyone: %d games" % len(games.played))
     for server in servers:
-        for mode, names in [("normal", ["P1", "P2"]), ("hard", ["P4", "P3"]), ("endless", ["P5", "P6"])]:
+        for mode, names in [("normal", ["P1", "P2"]), ("hard", ["P3", "P4"]), ("endless", ["P5"]),
+                            ("daily", ["P6", "P7"])]:
             rows = server.board("mode=%s" % mode)["rows"]
-            check([row["name"] for row in rows] == names, "the %s board on :%d: %s" % (mode, server.port, rows))
+            expected = sorted(names, key=lambda name: -scores.get(name, 0))
+            check(sorted(row["name"] for row in rows) == sorted(names) and
+                  [row["score"] for row in rows] == sorted((scores.get(n, 0) for n in names), reverse=True),
+                  "the %s board on :%d: %s, not %s" % (mode, server.port, rows, expected))
     if len(servers) > 1:
-        for query in ["mode=normal", "mode=hard&period=day", "mode=endless&period=week", "mode=normal&around=P1"]:
+        for query in ["mode=normal", "mode=hard&period=day", "mode=endless&period=week", "mode=normal&around=P1",
+                      "mode=daily"]:
             boards = [server.board(query) for server in servers]
             check(all(board == boards[0] for board in boards), "every server reads the same board: " + query)
 
 
 def test_hostile_table(servers, clock, games):
+    """Every case on a day's challenge, whose one game every daily token
+    shares, made new by its date for each; a few on board games of their own."""
     a, b = servers[0], servers[-1]
-    listed_before = {mode: len(a.board("mode=%s&limit=100" % mode)["rows"]) for mode in ("normal", "hard")}
+    listed_before = {mode: len(a.board("mode=%s&limit=100" % mode)["rows"]) for mode in ("normal", "daily")}
+    players = iter(range(20, 80))
 
-    def token(player=20, mode="normal"):
-        return a.token(mode, player)
+    def token(mode="daily"):
+        return a.token(mode, next(players))
 
     def patched(data, at, value, size):
         data = bytearray(data)
@@ -266,50 +292,80 @@ def test_hostile_table(servers, clock, games):
         import struct
         return data[:-4] + struct.pack("<I", zlib.crc32(data[:-4]))
 
-    span = games.span("normal")
-    normal = games.file("normal")
-    format1 = forge.recorded_bytes("normal")
-    truncated = games.file("normal")[:-10]
-    claims_64mib = patched(games.file("normal"), 31, 64 << 20, 4)
-    other_score = with_crc(patched(games.file("normal"), 11, (forge.recorded("normal").score + 50) & 0xFFFFFFFF, 4))
-    hard_file = games.file("hard")
+    first = token()
+    span = games.span(first)
+    normal_token = token("normal")
+    other_normal = token("normal")
 
-    cases = []  # (what, token, bytes, content type, clock offset after the token, expected status, expected error)
-    cases.append(("a reused token", "used", games.file("normal"), REPLAY_TYPE, span + 1000, 409, "token-used"))
-    cases.append(("the same bytes twice", "fresh", normal, REPLAY_TYPE, span + 1000, 409, "already-submitted"))
-    cases.append(("a file of format 1", "fresh", format1, REPLAY_TYPE, span + 1000, 422, "not-board-format"))
-    cases.append(("a file cut short", "fresh", truncated, REPLAY_TYPE, span + 1000, 422, "damaged-replay"))
-    cases.append(("a header claiming 64 MiB", "fresh", claims_64mib, REPLAY_TYPE, span + 1000, 422,
-                  "longer-than-board-allows"))
-    cases.append(("another mode than the token's", "fresh", hard_file, REPLAY_TYPE, span + 1000, 422,
-                  "mode-mismatch"))
-    cases.append(("another content type", "fresh", games.file("normal"), "application/octet-stream", span + 1000,
-                  415, "wrong-content-type"))
-    cases.append(("a header with a score the game did not reach", "fresh", other_score, REPLAY_TYPE, span + 1000,
-                  422, "header-disagrees"))
-    cases.append(("an arrival sooner than the game's clock", "fresh", games.file("normal"), REPLAY_TYPE, span // 2,
-                  422, "arrived-too-early"))
-    cases.append(("an arrival later than the clock and the margin", "fresh", games.file("normal"), REPLAY_TYPE,
-                  span + 600_000 + 1000, 422, "arrived-too-late"))
-    # A token lives for the longest game (32 minutes) and the margin (10 minutes here).
-    cases.append(("a token that expired", "fresh", games.file("normal"), REPLAY_TYPE, 43 * 60_000, 410,
-                  "token-expired"))
-    cases.append(("a game no token names", "unknown", games.file("normal"), REPLAY_TYPE, span + 1000, 404,
-                  "no-such-game"))
+    def set_field(name, value):
+        return lambda replay: setattr(replay, name, value)
+
+    def squeeze(replay):
+        replay.stream = forge.squeezed(replay.stream, 40)
+
+    def draws(replay):
+        replay.stream = forge.with_draws(replay.stream)
+
+    normal = games.file(first)
+    # (what, token, bytes, content type, clock offset after the token, expected status, expected error)
+    cases = [
+        ("a reused token", "used", lambda t: games.file(first), REPLAY_TYPE, span + 1000, 409, "token-used"),
+        ("the same bytes twice", "fresh", lambda t: normal, REPLAY_TYPE, span + 1000, 409, "already-submitted"),
+        ("a file of format 2", "fresh", lambda t: games.file(t, set_field("fmt", 2)), REPLAY_TYPE, span + 1000,
+         422, "not-format-3"),
+        ("a file of format 1", "fresh", lambda t: forge.recorded_bytes("normal"), REPLAY_TYPE, span + 1000, 422,
+         "not-format-3"),
+        ("a file cut short", "fresh", lambda t: games.file(t)[:-10], REPLAY_TYPE, span + 1000, 422,
+         "damaged-replay"),
+        ("a header claiming 64 MiB", "fresh", lambda t: patched(games.file(t), 31, 64 << 20, 4), REPLAY_TYPE,
+         span + 1000, 422, "longer-than-board-allows"),
+        ("another game version", "fresh", lambda t: games.file(t, set_field("game_version", 0x010001)),
+         REPLAY_TYPE, span + 1000, 422, "other-game-version"),
+        ("another mode than the token's", "fresh", lambda t: games.file(t, set_field("mode", 1)), REPLAY_TYPE,
+         span + 1000, 422, "mode-mismatch"),
+        ("another seed than the token's", "fresh", lambda t: games.file(t, set_field("seed", 12345)), REPLAY_TYPE,
+         span + 1000, 422, "seed-mismatch"),
+        ("another day than the token's", "fresh", lambda t: games.file(t, set_field("day", "2027-01-14")),
+         REPLAY_TYPE, span + 1000, 422, "day-mismatch"),
+        ("a seed told as chosen", "fresh",
+         lambda t: games.file(t, lambda r: (setattr(r, "source", forge.SOURCES["chosen"]), setattr(r, "day", ""))),
+         REPLAY_TYPE, span + 1000, 422, "seed-source-mismatch"),
+        ("another board game's seed", normal_token, lambda t: games.file(other_normal), REPLAY_TYPE,
+         games.span(other_normal) + 1000, 422, "seed-mismatch"),
+        ("drawn numbers inserted", "fresh", lambda t: games.file(t, draws), REPLAY_TYPE, span + 1000, 422,
+         "not-fair"),
+        ("a squeezed clock", "fresh", lambda t: games.file(t, squeeze), REPLAY_TYPE, span // 40 + 1000, 422,
+         "not-fair"),
+        ("another content type", "fresh", lambda t: games.file(t), "application/octet-stream", span + 1000,
+         415, "wrong-content-type"),
+        ("a header with a score the game did not reach", "fresh",
+         lambda t: games.file(t, lambda r: setattr(r, "score", r.score + 50)), REPLAY_TYPE, span + 1000,
+         422, "header-disagrees"),
+        ("an arrival sooner than the game's clock", "fresh", lambda t: games.file(t), REPLAY_TYPE, span // 2,
+         422, "arrived-too-early"),
+        ("an arrival later than the clock and the margin", "fresh", lambda t: games.file(t), REPLAY_TYPE,
+         span + 600_000 + 1000, 422, "arrived-too-late"),
+        # A token lives for the longest game (32 minutes) and the margin (10 minutes here).
+        ("a token that expired", "fresh", lambda t: games.file(t), REPLAY_TYPE, 43 * 60_000, 410,
+         "token-expired"),
+        ("a game no token names", "unknown", lambda t: games.file(first), REPLAY_TYPE, span + 1000, 404,
+         "no-such-game"),
+    ]
 
     # The entry whose token and bytes the first two cases use again.
-    first = token()
     clock.set(clock.now + span + 1000)
     status, body = b.submit(first["id"], normal)
     check(status == 201, "the first game goes through: %s %s" % (status, body))
-    for what, which, data, content_type, offset, status, error in cases:
-        game_id = first["id"] if which == "used" else "0123456789abcdef0123456789abcdef"
-        if which == "fresh":
-            game_id = token()["id"]
+    for what, which, make, content_type, offset, status, error in cases:
+        game = first if which in ("used", "unknown") else which if isinstance(which, dict) else token()
+        game_id = "0123456789abcdef0123456789abcdef" if which == "unknown" else game["id"]
+        data = make(game)
         clock.set(clock.now + offset)
         got, body = b.submit(game_id, data, content_type)
         check(got == status and error_of(body) == error,
               "%s: %s %s, not %s %s" % (what, got, body, status, error))
+        if error == "not-fair":
+            check(body.get("fair", "").startswith("fair: no ("), "%s says why: %s" % (what, body))
         clock.set(clock.now + 1000)
 
     for what, name, error in [("HTML", "<b>x</b>", "bad-name"), ("SQL", "x'); DROP TABLE players;--", "bad-name"),
@@ -319,9 +375,9 @@ def test_hostile_table(servers, clock, games):
     status, body, _ = a.json("POST", "/api/games", {"mode": "normal", "player": "not a key", "name": "Z"})
     check(error_of(body) == "bad-player-key", "a key that is no key: %s" % body)
 
-    for mode in ("normal", "hard"):
+    for mode in ("normal", "daily"):
         rows = a.board("mode=%s&limit=100" % mode)["rows"]
-        expected = listed_before[mode] + (1 if mode == "normal" else 0)
+        expected = listed_before[mode] + (1 if mode == "daily" else 0)
         check(len(rows) == expected, "only the first game of the table is listed on %s: %d rows" % (mode, len(rows)))
         check(all("<" not in row["name"] and "'" not in row["name"] for row in rows), "no hostile name is listed")
 
@@ -374,11 +430,11 @@ def test_killed_during_a_stream(servers, clock, games, restart):
     or not there at all with its token still unused."""
     target = servers[-1]
     tokens = []
-    for player in range(40, 46):
+    for player in range(100, 106):
         for _ in range(8):
-            tokens.append(servers[0].token("normal", player))
-    clock.set(clock.now + games.span("normal-2") + 1000)
-    files = {t["id"]: games.file(random.choice(["normal", "normal-2"])) for t in tokens}
+            tokens.append(servers[0].token("daily", player))
+    clock.set(clock.now + games.span(tokens[0]) + 1000)
+    files = {t["id"]: games.file(t) for t in tokens}
     acknowledged, lock = [], threading.Lock()
     queue = list(tokens)
 
@@ -419,10 +475,10 @@ def test_killed_during_a_stream(servers, clock, games, restart):
             check(replay == files[token["id"]], "entry %s is whole" % token["id"])
         else:
             missing += 1
-            status, body = target.submit(token["id"], games.file("normal-2"))
+            status, body = target.submit(token["id"], games.file(token))
             check(status == 201, "a game never committed keeps its token: %s %s" % (status, body))
     players = {t["id"]: t["name"] for t in tokens}
-    names = {row["name"] for row in target.board("mode=normal&period=all&limit=100")["rows"]}
+    names = {row["name"] for row in target.board("mode=daily&limit=100")["rows"]}
     check(all(players[i] in names for i in acknowledged), "every acknowledging player is on the board")
     print("killed during the stream after %d acknowledgements: %d acknowledged in all, %d kept, %d not committed"
           % (kill_after, len(acknowledged), whole, missing), flush=True)
@@ -456,6 +512,7 @@ def start_postgres(folder):
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--program", required=True)
+    parser.add_argument("--player", required=True)
     parser.add_argument("--backend", choices=["sqlite", "postgresql"], required=True)
     args = parser.parse_args()
     if args.backend == "postgresql" and not os.path.exists(PG_BIN + "/initdb"):
@@ -465,7 +522,7 @@ def main():
     os.chmod(folder, 0o755)
     servers, stop_database = [], None
     try:
-        clock, games, site = Clock(folder), Games(), make_site(folder)
+        clock, games, site = Clock(folder), Games(args.player), make_site(folder)
         if args.backend == "sqlite":
             store = ["--data", os.path.join(folder, "data")]
             servers = [Server(args.program, store + ["--site", site], clock)]
@@ -474,13 +531,13 @@ def main():
             store = ["--database", database]
             servers = [Server(args.program, store + ["--site", site], clock) for _ in range(2)]
         test_site(servers[0])
-        test_recorded_games_are_listed(servers, clock, games)
+        test_played_games_are_listed(servers, clock, games)
         test_hostile_table(servers, clock, games)
         if args.backend == "sqlite":
             test_greedy_and_slow_clients(servers[0])
         test_killed_during_a_stream(servers, clock, games, lambda: servers[-1].start())
         if args.backend == "postgresql":
-            before = servers[0].board("mode=normal&limit=100")
+            before = servers[0].board("mode=daily&limit=100")
             for server in servers:
                 server.stop()
             for version, expected in [(1, "schema version 1, was 2"), (2, "schema version 2, was 1")]:
@@ -489,7 +546,7 @@ def main():
                 check(out.returncode == 0 and expected in out.stdout, "--migrate-to %d: %s%s" % (
                     version, out.stdout, out.stderr))
             servers = [Server(args.program, store + ["--site", site], clock)]
-            check(servers[0].board("mode=normal&limit=100") == before, "the board is the same after down and up")
+            check(servers[0].board("mode=daily&limit=100") == before, "the board is the same after down and up")
         for server in servers:
             if server.alive():
                 server.stop()
