@@ -2,14 +2,16 @@
 # Installs the Debian 12 packages that what the caller means to do needs, with
 # apt-get, as root or through sudo. Does nothing when every one is installed.
 #
-#   bash scripts/setup.sh [play] [test] [web]
+#   bash scripts/setup.sh [play] [test] [web] [board]
 #
 #   play   build and start the game (always included; the default)
 #   test   the tests' tools: GoogleTest, the benchmarks' library, clang's
 #          fuzzer, Xvfb and what the end-to-end and packaging tests drive
 #   web    the browser build: Debian's emscripten, and the Debian source
 #          packages the browser's libraries are built from (a deb-src entry)
-#   test and web together add the browser the page's tests drive.
+#   board  the world board's server, zelvora-board (scripts/board.sh)
+#   test and web together add the browser the page's tests drive; test and
+#   board the PostgreSQL its tests start and the board's benchmarks' client.
 #
 # ZELVORA_SETUP_DRY_RUN=1 prints every command that would change the machine
 # instead of running it.
@@ -43,23 +45,38 @@ web_packages=(
   python3-fonttools                 # cuts the page's text font (tools/web)
   dpkg-dev                          # apt-get source: the browser's libraries come from Debian's sources
 )
+board_packages=(
+  libcpp-httplib-dev                # the server's HTTP: one header, a thread per connection, no parsing of our own
+  nlohmann-json3-dev                # the API's JSON
+  libsqlite3-dev                    # the board's default store: one file under --data
+  libpq-dev                         # PostgreSQL's client library, for --database postgresql://...
+  libssl-dev                        # SHA-256 of replays and the tokens' random ids (OpenSSL's libcrypto)
+)
+board_test_packages=(
+  postgresql-15                     # the board's tests start a real PostgreSQL 15 of their own (initdb, pg_ctl)
+  python3                           # the board's API tests drive the real server over HTTP
+  wrk                               # the board's read benchmark (bench/board/read_bench.sh)
+)
 browser_test_packages=(
   chromium nodejs                   # the page's tests drive Chromium through puppeteer-core from npm
 )
 
-want_test=0 want_web=0
+want_test=0 want_web=0 want_board=0
 for purpose in "$@"; do
   case "$purpose" in
     play) ;;
     test) want_test=1 ;;
     web) want_web=1 ;;
-    *) echo "usage: bash scripts/setup.sh [play] [test] [web]" >&2; exit 2 ;;
+    board) want_board=1 ;;
+    *) echo "usage: bash scripts/setup.sh [play] [test] [web] [board]" >&2; exit 2 ;;
   esac
 done
 
 packages=("${play_packages[@]}")
 [ "$want_test" = 1 ] && packages+=("${test_packages[@]}")
 [ "$want_web" = 1 ] && packages+=("${web_packages[@]}")
+[ "$want_board" = 1 ] && packages+=("${board_packages[@]}")
+[ "$want_test" = 1 ] && [ "$want_board" = 1 ] && packages+=("${board_test_packages[@]}")
 if [ "$want_test" = 1 ] && [ "$want_web" = 1 ]; then
   packages+=("${browser_test_packages[@]}")
   # NodeSource's nodejs carries npm; Debian's needs its own package.

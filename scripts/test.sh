@@ -1,15 +1,17 @@
 #!/usr/bin/env bash
 # Sets up, builds and runs every test: the game's tests on the fake kit, the
 # SDL backend's and the asset generator's tests, the real game under Xvfb,
+# the world board's server (its handlers, stores and verifiers, then the real
+# server over HTTP on SQLite and on a PostgreSQL 15 each test starts),
 # the game's tests once more under AddressSanitizer and UBSan, a short run of
 # each fuzz target, and the browser build played in headless Chromium. The
-# first run on a machine installs the test and browser tools
-# (scripts/setup.sh test web) and builds the browser's libraries into a cache
+# first run on a machine installs the test, browser and board tools
+# (scripts/setup.sh test web board) and builds the browser's libraries into a cache
 # outside the clone (10-25 minutes).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-bash scripts/setup.sh test web
+bash scripts/setup.sh test web board
 jobs=$(nproc)
 
 # On: a build folder scripts/play.sh made first has them off.
