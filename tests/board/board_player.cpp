@@ -7,8 +7,8 @@
 // MODE is the board's word (normal, hard, endless, daily), SEED the token's
 // decimal seed, DAY the daily's "YYYY-MM-DD" (daily only). The player aims
 // at a piece in the air and shoots every other frame; each frame the clock
-// moves 100 ms, so a two-minute game takes 1,200 frames and its clock keeps
-// a person's pace. Exit 0 with the file written, 2 on a misuse, 1 when the
+// moves 17 ms, as the game paces its frames, so a two-minute game takes some
+// 7,000 frames, as one a person played. Exit 0 with the file written, 2 on a misuse, 1 when the
 // game wrote no replay.
 
 #include <cstdio>
@@ -43,7 +43,7 @@ constexpr ModeWord kBoardGames[] = {
 };
 
 // The longest game played: ENDLESS ends when the player runs out of hearts.
-constexpr int kMostFrames = 60'000;
+constexpr int kMostFrames = 200'000;
 
 int Misuse() {
   std::fputs("usage: zelvora_board_player normal|hard|endless|daily SEED [YYYY-MM-DD] OUT\n", stderr);
@@ -87,7 +87,6 @@ int main(int argc, char** argv) {
       kit.buttons = frame % 2 == 0 ? kMouseLeft : 0;
     }
     testing_world::StepFrame();
-    kit.nowMs += 83;
   }
   if (!ReadReplayFile(path, replay)) {
     std::fprintf(stderr, "zelvora_board_player: the game wrote no replay at %s\n", path.c_str());
