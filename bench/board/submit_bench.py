@@ -1,14 +1,18 @@
 #!/usr/bin/env python3
 """Submissions to a board server until its verifiers' queue answers 503.
 
-    submit_bench.py --program build/zelvora-board [--verifiers N] [--seconds S]
+    submit_bench.py --program build/zelvora-board --player build/zelvora_board_player
+                    [--verifiers N] [--seconds S]
 
-Serves a fresh SQLite board with N verifiers (one per core unless given), then
-submits the recorded games of tests/replays (each made new by its date) from
-more and more clients at once, each client sending its next game as soon as
-the last one was answered: 1, 2, 4, ... clients for S seconds each. For each
-step: accepted games per second, per verifier, and the 503 answers; the
-server's memory, with its verifiers', at rest and at the most under load.
+Serves a fresh SQLite board with N verifiers (one per core unless given),
+issues day's-challenge tokens (every one of a day shares its seed), plays
+the day's game once with the board's test player (a busy two-minute NORMAL
+game of some 7,000 frames), then submits it, made new by its date for each
+token, from more and more clients at once, each client sending its next
+game as soon as the last one was answered: 1, 2, 4, ... clients for S
+seconds each. For each step: accepted games per second, per verifier, and
+the 503 answers; the server's memory, with its verifiers', at rest and at
+the most under load.
 The server runs with a fake clock (ZELVORA_BOARD_TESTING=1) set past every
 game's clock time, and trusts X-Forwarded-For from 127.0.0.1 so every token
 comes from an address of its own and the rate limits stay out of the way.
@@ -27,9 +31,6 @@ sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."
 import replay_forge as forge  # noqa: E402
 
 T0 = 1_800_000_000_000
-NAMES = ["normal", "normal-2", "hard", "hard-2", "endless", "endless-2"]
-MODES = {"normal": "normal", "normal-2": "normal", "hard": "hard", "hard-2": "hard", "endless": "endless",
-         "endless-2": "endless"}
 
 
 def memory(pid):
@@ -67,6 +68,7 @@ def request(port, method, path, body, headers):
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--program", required=True)
+    parser.add_argument("--player", required=True)
     parser.add_argument("--verifiers", type=int, default=os.cpu_count())
     parser.add_argument("--seconds", type=float, default=20)
     parser.add_argument("--max-clients", type=int, default=64)
@@ -83,20 +85,21 @@ def main():
                               stdout=subprocess.PIPE, env=env, text=True)
     port = int(server.stdout.readline().split("127.0.0.1:")[1].split("/")[0])
     try:
-        files = {name: forge.recorded(name) for name in NAMES}
         tokens, lock, date = [], threading.Lock(), [1_765_800_000]
-        needed = int(args.seconds * 12 * args.verifiers * 5) + 200
+        needed = int(args.seconds * 50 * args.verifiers * 4) + 200
         for n in range(needed):
-            name = NAMES[n % len(NAMES)]
             status, body = request(port, "POST", "/api/games", json.dumps(
-                {"mode": MODES[name], "player": "%032x" % (0x5EED0000 + n), "name": "B%d" % n}),
+                {"mode": "daily", "player": "%032x" % (0x5EED0000 + n), "name": "B%d" % n}),
                 {"Content-Type": "application/json", "X-Forwarded-For": "10.%d.%d.%d" % (n >> 16, n >> 8 & 255,
                                                                                          n & 255)})
             if status != 201:
                 raise RuntimeError("token %d: %s %s" % (n, status, body))
-            tokens.append((json.loads(body)["id"], name))
+            tokens.append(json.loads(body))
+        game = forge.played(args.player, "daily", int(tokens[0]["seed"]), tokens[0]["day"])
+        print("the day's game: %d frames, score %d, clock %.1f s, file %d bytes" % (
+            game.frames, game.score, forge.clock_span_ms(game.stream) / 1000, len(forge.encode(game))))
         with open(clock, "w") as f:
-            f.write(str(T0 + 130_000))
+            f.write(str(T0 + forge.clock_span_ms(game.stream) + 1000))
         time.sleep(1)
         rss, hwm, workers = memory(server.pid)
         print("at rest: server and %d verifiers: VmRSS %.0f MB, VmHWM %.0f MB; load average %s" % (
@@ -115,11 +118,10 @@ def main():
                     with lock:
                         if not tokens:
                             return
-                        game_id, name = tokens.pop()
+                        game_id = tokens.pop()["id"]
                         date[0] += 1
-                        replay = files[name]
-                        replay.date = date[0]
-                        data = forge.encode(replay)
+                        game.date = date[0]
+                        data = forge.encode(game)
                     started = time.monotonic()
                     status, _ = request(port, "POST", "/api/games/" + game_id, data,
                                         {"Content-Type": "application/x-zelvora-replay"})
