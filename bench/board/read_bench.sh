@@ -2,11 +2,13 @@
 # Board reads with a large board: seeds ENTRIES entries (1000000 unless
 # given) into SQLite and into a PostgreSQL 15 started here, serves each with
 # build/zelvora-board and reads it with wrk at 200 connections for 30 s a
-# query: the top 50 of all time, of this week and of today, and the 21 rows
-# around a player drawn at random. Prints each latency's p50/p95/p99 with the
+# query: the top 50 of all time, of this week and of today; then the 21 rows
+# around a player drawn at random, at 8 connections (a place is counted, so
+# it costs in proportion to it). Prints each latency's p50/p95/p99 with the
 # machine's load average before and after.
 #
 #   bash bench/board/read_bench.sh [ENTRIES]
+#   BACKENDS=postgresql SECONDS_PER_QUERY=15 bash bench/board/read_bench.sh
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 program=$PWD/build/zelvora-board
@@ -38,7 +40,10 @@ serve() {
 }
 
 stop() {
+  # A server lets its requests finish; reads still queued are cut short.
   kill "$server"
+  for _ in $(seq 50); do kill -0 "$server" 2> /dev/null || break; sleep 0.2; done
+  kill -9 "$server" 2> /dev/null || true
   wait "$server" || true
   server=
 }
@@ -51,23 +56,27 @@ read_board() {
     wrk -t2 -c"$connections" -d"${seconds}s" -s bench/board/board_read.lua \
       "http://127.0.0.1:$port/api/board?mode=normal&$query" | grep -E '^(requests|latency)'
   done
-  echo "-- around a random player; load average $(cut -d' ' -f1-3 /proc/loadavg)"
-  AROUND=$entries wrk -t2 -c"$connections" -d"${seconds}s" -s bench/board/board_read.lua \
+  echo "-- around a random player, ${AROUND_CONNECTIONS:-8} connections; load average $(cut -d' ' -f1-3 /proc/loadavg)"
+  AROUND=$entries wrk -t2 -c"${AROUND_CONNECTIONS:-8}" -d"${seconds}s" -s bench/board/board_read.lua \
     "http://127.0.0.1:$port/" | grep -E '^(requests|latency)'
   echo "-- server memory: $(grep -E 'VmRSS|VmHWM' /proc/"$server"/status | tr -s ' \n' ' ')"
   echo "   load average after: $(cut -d' ' -f1-3 /proc/loadavg)"
 }
 
-mkdir -p "$work/sqlite"
-python3 bench/board/seed_board.py --program "$program" --data "$work/sqlite" --entries "$entries"
-serve --data "$work/sqlite"
-read_board SQLite
-stop
+backends=${BACKENDS:-sqlite postgresql}
+if [[ " $backends " == *" sqlite "* ]]; then
+  mkdir -p "$work/sqlite"
+  python3 bench/board/seed_board.py --program "$program" --data "$work/sqlite" --entries "$entries"
+  serve --data "$work/sqlite"
+  read_board SQLite
+  stop
+fi
+[[ " $backends " == *" postgresql "* ]] || exit 0
 
 mkdir -p "$work/pgsock" "$work/pg"
 [ "$(id -u)" = 0 ] && chown postgres "$work/pgsock" "$work/pg"
 "${as_pg[@]}" "$pg/initdb" -D "$work/pg" --auth=trust -U postgres -N -E UTF8 --locale=C.UTF-8 > /dev/null
-"${as_pg[@]}" "$pg/pg_ctl" -D "$work/pg" -l "$work/pg.log" -w -o \
+"${as_pg[@]}" "$pg/pg_ctl" -D "$work/pg" -l "$work/pgsock/pg.log" -w -o \
   "-k $work/pgsock -c listen_addresses= -p 5432 -c shared_buffers=256MB" start > /dev/null
 url="host=$work/pgsock port=5432 user=postgres dbname=postgres"
 python3 bench/board/seed_board.py --program "$program" --database "$url" --entries "$entries"
