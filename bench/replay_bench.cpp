@@ -27,8 +27,23 @@
 //                           end takes. With ZELVORA_BENCH_REPLAY_OUT set, the file
 //                           is written there, for timing `zelvora --verify-replay`
 //                           on it (bench/largest_replay.sh).
+//   BM_ReplayCorpus         the re-play cost a server that verifies every game
+//                           pays: a corpus of 100 seeded games of a kind
+//                           (replay_corpus.h; argument 0 NORMAL of 2 minutes,
+//                           1 ENDLESS of up to 10 minutes of shooting), each
+//                           re-played in-process to its recorded end. Reports
+//                           the CPU time (CLOCK_PROCESS_CPUTIME_ID) per game,
+//                           median and p99: `replay` on a game already built
+//                           (PlayReplayToEnd), `verify` with the file decoded
+//                           and the game built again first, as --verify-replay
+//                           does; and the load averages over 1, 5 and 15
+//                           minutes when it ended. With ZELVORA_BENCH_CORPUS_OUT
+//                           naming a folder, the files are written there too
+//                           (normal-NNN.zrp, endless-NNN.zrp) for timing
+//                           `zelvora --verify-replay` on the real kit.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -36,6 +51,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <numeric>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -43,6 +59,7 @@
 #include "support/alloc_counter.h"
 
 #include "fake_game.h"
+#include "replay_corpus.h"
 
 #include "app/build_game.h"
 #include "app/program.h"
@@ -332,6 +349,96 @@ void BM_LargestEndlessReplay(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_LargestEndlessReplay)->Iterations(1)->Unit(benchmark::kSecond);
+
+double CpuMs() {
+  timespec now{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+  return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
+}
+
+// The nearest-rank percentile of a sorted, non-empty list.
+double Percentile(const std::vector<double>& sorted, int percent) {
+  const std::size_t rank = (sorted.size() * static_cast<std::size_t>(percent) + 99) / 100;
+  return sorted[std::max<std::size_t>(rank, 1) - 1];
+}
+
+bool WriteFile(const std::string& path, const std::vector<std::uint8_t>& bytes) {
+  FILE* out = std::fopen(path.c_str(), "wb");
+  if (out == nullptr) return false;
+  const bool whole = std::fwrite(bytes.data(), 1, bytes.size(), out) == bytes.size();
+  return std::fclose(out) == 0 && whole;
+}
+
+void BM_ReplayCorpus(benchmark::State& state) {
+  ScratchFolder folder;
+  if (!folder.Entered()) {
+    state.SkipWithError("no temporary folder");
+    return;
+  }
+  constexpr int kGames = 100;
+  const corpus::Kind& kind = state.range(0) == 0 ? corpus::kNormalTwoMinutes : corpus::kEndlessTenMinutes;
+  const char* out = std::getenv("ZELVORA_BENCH_CORPUS_OUT");
+  for (auto _ : state) {
+    const std::vector<Replay> games = corpus::MakeCorpus(kind, kGames);
+    std::vector<std::vector<std::uint8_t>> files;
+    double frames = 0;
+    for (const Replay& game : games) {
+      files.push_back(EncodeReplay(game.header, game.stream));
+      frames += game.header.frames;
+      if (out == nullptr) continue;
+      char name[32];
+      std::snprintf(name, sizeof name, "/%s-%03zu.zrp", state.range(0) == 0 ? "normal" : "endless",
+                    static_cast<std::size_t>(&game - games.data()));
+      if (!WriteFile(out + std::string(name), files.back())) {
+        state.SkipWithError("the corpus could not be written");
+        return;
+      }
+    }
+    std::vector<double> replayMs, verifyMs;
+    BuildBenchGame();
+    for (std::size_t i = 0; i < games.size(); ++i) {
+      const double start = CpuMs();
+      const WatchOutcome outcome = PlayReplayToEnd(App(), games[i]);
+      replayMs.push_back(CpuMs() - start);
+      if (!outcome.finished || outcome.diverged || Game().score != games[i].header.score) {
+        state.SkipWithError("a game of the corpus did not reach its recorded end");
+        return;
+      }
+    }
+    for (const std::vector<std::uint8_t>& file : files) {
+      const double start = CpuMs();
+      Replay replay;
+      if (!DecodeReplay(file, replay)) {
+        state.SkipWithError("a file of the corpus did not decode");
+        return;
+      }
+      const std::int32_t score = replay.header.score;
+      BuildGame(App());
+      const WatchOutcome outcome = PlayReplayToEnd(App(), std::move(replay));
+      verifyMs.push_back(CpuMs() - start);
+      if (!outcome.finished || outcome.diverged || Game().score != score) {
+        state.SkipWithError("a file of the corpus did not verify");
+        return;
+      }
+    }
+    std::sort(replayMs.begin(), replayMs.end());
+    std::sort(verifyMs.begin(), verifyMs.end());
+    double load[3] = {};
+    getloadavg(load, 3);
+    state.counters["games"] = benchmark::Counter(kGames);
+    state.counters["game_min_mean"] = benchmark::Counter(frames / kGames * corpus::kFrameMs / 60000.0);
+    state.counters["replay_ms_median"] = benchmark::Counter(Percentile(replayMs, 50));
+    state.counters["replay_ms_p99"] = benchmark::Counter(Percentile(replayMs, 99));
+    state.counters["verify_ms_median"] = benchmark::Counter(Percentile(verifyMs, 50));
+    state.counters["verify_ms_p99"] = benchmark::Counter(Percentile(verifyMs, 99));
+    state.counters["us_per_frame"] = benchmark::Counter(
+        std::accumulate(replayMs.begin(), replayMs.end(), 0.0) * 1e3 / frames);
+    state.counters["load1"] = benchmark::Counter(load[0]);
+    state.counters["load5"] = benchmark::Counter(load[1]);
+    state.counters["load15"] = benchmark::Counter(load[2]);
+  }
+}
+BENCHMARK(BM_ReplayCorpus)->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kSecond);
 
 }  // namespace
 
