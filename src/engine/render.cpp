@@ -50,8 +50,9 @@ int RenderObject(SceneObject& object, int offsetX, int offsetY) {
 
 void DrawScene(Scene& scene) {
   if (scene.active == 0) return;
-  for (SceneObject* object : scene.slots) {
-    if (object->slotIndex == -1 || object->visible == 0) continue;
+  for (int i = 0; i < scene.placed; ++i) {
+    SceneObject* object = scene.slots[i];
+    if (object->visible == 0) continue;
     RenderObject(*object, scene.x, scene.y);
   }
 }

@@ -49,6 +49,7 @@ void AddObject(Scene& scene, SceneObject& object) {
     if (occupant->slotIndex == -1) {
       scene.slots[i] = &object;
       object.slotIndex = i;
+      scene.placed = i + 1;
       return;
     }
     if (occupant->name == object.name) return;
@@ -64,15 +65,13 @@ SceneObject& FindObject(Scene& scene, std::string_view name) {
 
 void ShowScene(Scene& scene) {
   scene.active = 1;
-  for (SceneObject* object : scene.slots) {
-    if (object->slotIndex != -1) object->visible = 1;
-  }
+  for (int i = 0; i < scene.placed; ++i) scene.slots[i]->visible = 1;
 }
 
 void HideScene(Scene& scene) {
   scene.active = 0;
-  for (SceneObject* object : scene.slots) {
-    if (object->slotIndex == -1) continue;
+  for (int i = 0; i < scene.placed; ++i) {
+    SceneObject* object = scene.slots[i];
     object->visible = 0;
     if (PlayingLoopSound(*object)) KitStopSound(object->asset->handles[object->frameIndex]);
   }
@@ -93,6 +92,7 @@ void ResetScene(Scene& scene) {
   scene.name.Clear();
   scene.x = scene.y = scene.width = scene.height = 0;
   scene.slots = Scene::EmptySlots();
+  scene.placed = 0;
   scene.active = 0;
   scene.onHover = scene.onLeftClick = scene.onRightClick = scene.onFrame = NoSceneAction;
   scene.localAssets.fill(Asset());

@@ -8,7 +8,8 @@
 // and re-bound. Invariants after every operation: every slot points at a valid
 // object (NullObject when empty); a slot holds objects of its own scene's pool
 // only; slot i is occupied exactly when its object's slotIndex is i; placed
-// objects are never removed.
+// objects are never removed. So the occupied slots are always the first
+// `placed` ones, and every pass over a scene's objects stops there.
 
 #include <array>
 #include <cstdint>
@@ -63,6 +64,7 @@ struct Scene {
   std::int32_t x = 0, y = 0;
   std::int32_t width = 0, height = 0;
   std::array<SceneObject*, kSceneSlots> slots = EmptySlots();
+  std::int32_t placed = 0;  // slots 0..placed-1 hold objects, the rest NullObject; only AddObject raises it
   std::uint8_t active = 0;
   SceneCallback onHover = NoSceneAction;
   SceneCallback onLeftClick = NoSceneAction;

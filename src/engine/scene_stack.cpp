@@ -18,9 +18,9 @@ bool ObjectHoldsPoint(const Scene& scene, const SceneObject& object, float mx, f
 }
 
 SceneObject* ObjectUnderMouse(Scene& scene, int mx, int my) {
-  for (int i = kSceneSlots - 1; i >= 0; --i) {
+  for (int i = scene.placed - 1; i >= 0; --i) {
     SceneObject* object = scene.slots[i];
-    if (object->slotIndex == -1 || object->visible == 0) continue;
+    if (object->visible == 0) continue;
     if (!ObjectHoldsPoint(scene, *object, static_cast<float>(mx), static_cast<float>(my))) continue;
     // An empty label covers what lies below it without being an object itself.
     if (object->asset->kind == AssetKind::TextLabel && object->asset->content.Empty()) return nullptr;
@@ -74,7 +74,9 @@ void DispatchInput(SceneStack& stack) {
     scene->onFrame(*scene);
     // A scene that began a held picture (a game's end) ends this frame's dispatch.
     if (PictureHeld()) return;
-    for (SceneObject* object : scene->slots) {
+    // Empty slots hold NullObject, whose name is always empty: they call nothing.
+    for (int i = 0; i < scene->placed; ++i) {
+      SceneObject* object = scene->slots[i];
       if (object->visible == 1 && !object->name.Empty()) object->onFrame(*scene, *object);
     }
   }

@@ -17,10 +17,14 @@ class SceneTest : public ::testing::Test {
     scene = std::make_unique<Scene>();
   }
   // Every occupied slot holds its own pool object with the matching index; empty slots hold NullObject.
+  // The occupied ones are the first `placed`, which the passes over a scene rely on.
   void ExpectInvariants() {
+    ASSERT_GE(scene->placed, 0);
+    ASSERT_LE(scene->placed, kSceneSlots);
     for (int i = 0; i < kSceneSlots; ++i) {
       SceneObject* o = scene->slots[i];
       ASSERT_NE(o, nullptr);
+      EXPECT_EQ(o != &NullObject, i < scene->placed) << "slot " << i << " of " << scene->placed << " placed";
       if (o->slotIndex == -1) {
         EXPECT_EQ(o, &NullObject) << "slot " << i;
         continue;
@@ -43,6 +47,22 @@ TEST_F(SceneTest, AddObjectFillsSlotsInOrderAndRefusesThe301st) {
   EXPECT_EQ(scene->objectPool[0].slotIndex, 0);
   EXPECT_EQ(scene->objectPool[299].slotIndex, 299);
   EXPECT_EQ(scene->objectPool[300].slotIndex, -1);
+}
+
+TEST_F(SceneTest, ResetSceneEmptiesTheSlotsAndPlacesFromTheFirstAgain) {
+  for (int i = 0; i < 3; ++i) {
+    InitObject(scene->objectPool[i], NumberToName(i).View(), FindImage("pic"));
+    AddObject(*scene, scene->objectPool[i]);
+  }
+  EXPECT_EQ(scene->placed, 3);
+  ResetScene(*scene);
+  EXPECT_EQ(scene->placed, 0);
+  ExpectInvariants();
+  InitObject(scene->objectPool[4], "again", FindImage("pic"));
+  AddObject(*scene, scene->objectPool[4]);
+  EXPECT_EQ(scene->objectPool[4].slotIndex, 0);
+  EXPECT_EQ(scene->placed, 1);
+  ExpectInvariants();
 }
 
 TEST_F(SceneTest, DuplicateNameIsRefusedAndStaysUnplaced) {

@@ -135,6 +135,11 @@ class EngineInvariants {
           out << scene.name.View() << " slot " << i << " no longer holds the object placed there";
           return false;
         }
+        // The passes over a scene stop at `placed`: an object past it would never be drawn or called.
+        if ((object != &NullObject) != (i < scene.placed)) {
+          out << scene.name.View() << " slot " << i << " lies on the wrong side of placed " << scene.placed;
+          return false;
+        }
         if (object == &NullObject) continue;
         if (!InPool(scene, object)) {
           out << scene.name.View() << " slot " << i << " holds an object of another pool";
