@@ -17,6 +17,7 @@
 #include "kit/sdl/kit_state.h"
 #include "kit/sdl/testing_hooks.h"
 #include "kit/sdl/text_cache.h"
+#include "kit/sdl/text_width_cache.h"
 
 namespace kitsdl {
 namespace {
@@ -58,6 +59,7 @@ std::string currentFamily;
 std::vector<ResolvedFace> resolvedFaces;  // fontconfig answers, asked once per name
 std::vector<OpenFont> openFonts;          // oldest first
 std::unique_ptr<TextCache> cache;
+TextWidthCache widths;
 std::string scratch;  // NUL-terminated copy of a text for SDL_ttf, reused
 
 void ChangeFont() {
@@ -215,6 +217,7 @@ bool StartText(std::string& error) {
 
 void StopText() {
   cache.reset();
+  widths.Clear();
   for (const OpenFont& open : openFonts) TTF_CloseFont(open.font);
   openFonts.clear();
   currentFont = nullptr;
@@ -280,9 +283,11 @@ int KitTextWidth(std::string_view text) {
   TTF_Font* font = kitsdl::CurrentFont();
   if (font == nullptr) return -1;
   if (text.empty()) return 0;
+  if (const int known = kitsdl::widths.Find(kitsdl::fontState, text); known >= 0) return known;
   kitsdl::scratch.assign(text);
   int width = 0, height = 0;
   if (TTF_SizeUTF8(font, kitsdl::scratch.c_str(), &width, &height) != 0) return -1;
+  kitsdl::widths.Insert(kitsdl::fontState, text, width);
   return width;
 }
 
