@@ -26,9 +26,12 @@ play_packages=(
   libfontconfig-dev libfreetype-dev # the asset generator finds and draws the text face
   libmp3lame-dev                    # the asset generator encodes the music as MP3
   fonts-noto-cjk                    # the game's text face (it refuses to start without one)
+  libcurl4-openssl-dev              # the world board: the desktop game's HTTP, off the frame thread
+  nlohmann-json3-dev                # the world board: reading its JSON answers (desktop and page)
 )
 test_packages=(
   libgtest-dev libgmock-dev         # the game's tests
+  libcpp-httplib-dev                # a small HTTP server the network's tests answer from
   libbenchmark-dev                  # the benchmarks, built beside the tests
   python3 python3-fonttools         # the include check, the packaging tests, the text font's tests
   clang libclang-rt-14-dev          # the fuzz targets: clang with its libFuzzer and sanitizers

@@ -10,9 +10,11 @@
 // every operation returns -1 on failure unless its comment names a result.
 // Text is UTF-8. Coordinates are pixels of the 800 x 600 drawing space.
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 using KitColour = std::uint32_t;  // 0x00RRGGBB
 
@@ -24,6 +26,7 @@ inline constexpr int kKeySpace = 57;
 inline constexpr int kKeyF11 = 87;
 inline constexpr int kKeyRightAlt = 184;
 inline constexpr int kKeyF = 33;
+inline constexpr int kKeyBackspace = 14;
 
 // Bits of KitMouseButtons.
 inline constexpr int kMouseLeft = 1;
@@ -117,6 +120,45 @@ int KitShowCursor(int show);                 // system pointer over the window
 // pass; past kMaxWaitingDrops waiting, later ones are let go.
 inline constexpr int kMaxWaitingDrops = 16;
 std::string KitTakeDroppedFile();
+
+// --- Typed text -------------------------------------------------------------
+// Off until KitStartTextInput: while on, the characters the player types (by
+// the system's keyboard layout and input method; on a phone, its on-screen
+// keyboard) are kept in order until taken. Keys still read as KitKeyDown says,
+// and erasing is the game's own (kKeyBackspace). KitStopTextInput throws away
+// what was not taken. At most kMaxTypedBytes wait; typing past them is lost.
+inline constexpr std::size_t kMaxTypedBytes = 256;
+int KitStartTextInput();
+int KitStopTextInput();
+// The UTF-8 typed since the last take, whole characters only; empty when none.
+std::string KitTakeTypedText();
+
+// --- Network --------------------------------------------------------------
+// HTTP exchanges that never hold up a frame: KitHttpSend hands a request to
+// the platform and returns at once; the answer is polled in a later frame.
+// Nothing is sent unless the game sends it, and sending needs no KitStart.
+struct KitHttpRequest {
+  std::string method = "GET";
+  std::string url;                   // http:// or https://
+  std::vector<std::string> headers;  // "Name: value"
+  std::string body;                  // bytes, sent as they are
+  // The whole exchange, connecting included; past it the answer is status 0.
+  int timeoutMs = 5000;
+};
+struct KitHttpAnswer {
+  int status = 0;     // the HTTP status; 0 when no answer came (unreachable, timed out, refused by the browser)
+  std::string body;   // the answer's bytes
+  std::string error;  // with status 0: why, in one line
+};
+// A handle to poll, or -1 when this platform sends nothing.
+int KitHttpSend(const KitHttpRequest& request);
+// 0 while the answer is on its way; 1 with it in `answer`, which releases the
+// handle; -1 for a handle that is not waiting (never sent, already taken).
+int KitHttpPoll(int handle, KitHttpAnswer& answer);
+// Gives up on an exchange: its answer is thrown away when it comes, and the
+// handle is released. KitShutdown gives up on every exchange and returns
+// without waiting for the network.
+int KitHttpForget(int handle);
 
 // --- Files ----------------------------------------------------------------
 // Makes the files written so far outlast the program where the platform keeps

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <limits>
 #include <string>
+#include <utility>
 
 #include "kit/regular_file.h"
 
@@ -176,6 +177,11 @@ int KitStart() {
 int KitStartHeadless() { return KitStart(); }
 std::string_view KitStartError() { return Get().startFails ? "no display" : ""; }
 int KitShutdown() {
+  for (fake::Kit::HttpExchange& exchange : Get().http) {
+    if (!exchange.taken) exchange.forgotten = true;
+  }
+  Get().textInputOn = false;
+  Get().typed.clear();
   Get().started = false;
   Get().shutdowns += 1;
   Get().images.clear();
@@ -274,6 +280,48 @@ int KitMouseButtons() {
   Get().inputRead = true;
   return Get().buttons | Get().latched.buttons;
 }
+int KitStartTextInput() {
+  Get().textInputOn = true;
+  return 0;
+}
+
+int KitStopTextInput() {
+  Get().textInputOn = false;
+  Get().typed.clear();
+  return 0;
+}
+
+std::string KitTakeTypedText() { return std::exchange(Get().typed, {}); }
+
+int KitHttpSend(const KitHttpRequest& request) {
+  fake::Kit& kit = Get();
+  if (kit.httpOff) return -1;
+  fake::Kit::HttpExchange exchange{request, std::nullopt, false, false};
+  if (kit.httpServer) exchange.answer = kit.httpServer(request);
+  kit.http.push_back(std::move(exchange));
+  return static_cast<int>(kit.http.size()) - 1;
+}
+
+int KitHttpPoll(int handle, KitHttpAnswer& answer) {
+  std::vector<fake::Kit::HttpExchange>& http = Get().http;
+  if (handle < 0 || static_cast<std::size_t>(handle) >= http.size()) return -1;
+  fake::Kit::HttpExchange& exchange = http[static_cast<std::size_t>(handle)];
+  if (exchange.taken || exchange.forgotten) return -1;
+  if (!exchange.answer) return 0;
+  answer = *exchange.answer;
+  exchange.taken = true;
+  return 1;
+}
+
+int KitHttpForget(int handle) {
+  std::vector<fake::Kit::HttpExchange>& http = Get().http;
+  if (handle < 0 || static_cast<std::size_t>(handle) >= http.size()) return -1;
+  fake::Kit::HttpExchange& exchange = http[static_cast<std::size_t>(handle)];
+  if (exchange.taken || exchange.forgotten) return -1;
+  exchange.forgotten = true;
+  return 0;
+}
+
 std::string KitTakeDroppedFile() {
   std::deque<std::string>& drops = Get().drops;
   if (drops.empty()) return {};

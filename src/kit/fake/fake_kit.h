@@ -17,6 +17,7 @@
 #include <deque>
 #include <functional>
 #include <map>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -93,6 +94,27 @@ struct Kit {
   void DropFile(const std::string& path) { droppedSincePump.push_back(path); }
   std::vector<std::string> droppedSincePump;
   std::deque<std::string> drops;  // collected, not yet taken
+  // Typed text: kept only while the game has text input on, as the real kit.
+  bool textInputOn = false;
+  std::string typed;  // typed, not yet taken
+  void Type(const std::string& text) {
+    if (textInputOn && typed.size() + text.size() <= kMaxTypedBytes) typed += text;
+  }
+
+  // The network: every request the game sent, by handle. `httpServer`, when
+  // set, answers a request as it is sent (nullopt leaves it waiting); a test
+  // answers a waiting one later with AnswerHttp. With `httpOff` KitHttpSend
+  // returns -1, as on a platform without a network.
+  struct HttpExchange {
+    KitHttpRequest request;
+    std::optional<KitHttpAnswer> answer;  // set: the next KitHttpPoll takes it
+    bool taken = false;                   // polled with its answer
+    bool forgotten = false;               // KitHttpForget or KitShutdown gave up on it
+  };
+  std::vector<HttpExchange> http;
+  std::function<std::optional<KitHttpAnswer>(const KitHttpRequest&)> httpServer;
+  bool httpOff = false;
+  void AnswerHttp(int handle, KitHttpAnswer answer) { http.at(static_cast<std::size_t>(handle)).answer = std::move(answer); }
   struct Presses {
     int buttons = 0;
     std::set<int> keys;

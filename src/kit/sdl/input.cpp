@@ -1,6 +1,7 @@
 // Input: window events pumped each frame, and the latches that keep a press
 // made between two frames' reads for the next read (kit.h).
 
+#include <cstring>
 #include <utility>
 
 #include "kit/kit.h"
@@ -65,6 +66,11 @@ int KitPumpMessages() {
       }
       SDL_free(event.drop.file);
     }
+    // SDL hands text in pieces of whole characters; a piece that does not fit is dropped whole.
+    if (event.type == SDL_TEXTINPUT && s.typing) {
+      const std::size_t length = std::strlen(event.text.text);
+      if (s.typed.size() + length <= kMaxTypedBytes) s.typed.append(event.text.text, length);
+    }
     if (event.type == SDL_QUIT || (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_CLOSE)) {
       s.closed = true;
     }
@@ -118,3 +124,22 @@ int KitFocusLost() {
   if (!State().started || State().headless) return 0;
   return kitsdl::LatchesReadThisFrame().focusLost ? 1 : 0;
 }
+
+int KitStartTextInput() {
+  kitsdl::KitState& s = State();
+  if (!s.started || s.headless) return -1;
+  s.typing = true;
+  SDL_StartTextInput();
+  return 0;
+}
+
+int KitStopTextInput() {
+  kitsdl::KitState& s = State();
+  s.typed.clear();
+  if (!s.started || s.headless) return -1;
+  s.typing = false;
+  SDL_StopTextInput();
+  return 0;
+}
+
+std::string KitTakeTypedText() { return std::exchange(State().typed, {}); }

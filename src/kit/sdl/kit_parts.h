@@ -1,7 +1,7 @@
 #pragma once
 // The parts of the SDL backend that window.cpp starts, stops and gives the
-// spare time of a frame: text (text.cpp), sound (sound.cpp) and pictures
-// (images.cpp). Only window.cpp calls these; the parts themselves call
+// spare time of a frame: text (text.cpp), sound (sound.cpp) pictures
+// (images.cpp) and the network (http.cpp). Only window.cpp calls these; the parts themselves call
 // nothing of window.cpp, only kit_state.h.
 
 #include <string>
@@ -16,6 +16,9 @@ void StopText();
 bool StartSound();
 void StopSound();
 void ReleaseImages();
+// Gives up on every HTTP exchange (http.cpp, http_browser.cpp) without
+// waiting for the network; a later KitHttpSend starts afresh.
+void ForgetHttp();
 
 // Each decodes the first waiting file of its kind (DecodesLater in
 // kit_state.h); false when none waits.

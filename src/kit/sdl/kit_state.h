@@ -35,6 +35,8 @@ struct KitState {
   bool started = false;
   bool headless = false;  // started by KitStartHeadless: no window, renderer or sound
   std::deque<std::string> drops;  // paths dropped on the window, oldest first
+  bool typing = false;  // text input is on (KitStartTextInput)
+  std::string typed;    // typed while on, not yet taken
   bool closed = false;  // sticky: once the window was closed it stays closed
   SDL_Window* window = nullptr;
   SDL_Renderer* renderer = nullptr;

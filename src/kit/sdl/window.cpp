@@ -221,6 +221,7 @@ std::string_view KitStartError() { return State().startError; }
 
 int KitShutdown() {
   kitsdl::KitState& s = State();
+  kitsdl::ForgetHttp();
   if (!s.started) return 0;
   kitsdl::StopPrefetch();
   kitsdl::ReleaseImages();
@@ -233,6 +234,8 @@ int KitShutdown() {
   s.closed = false;
   s.latched = {};
   s.drops.clear();
+  s.typed.clear();
+  s.typing = false;
   return 0;
 }
 
