@@ -12,7 +12,9 @@
 #include "base/version.h"
 #include "app/program.h"
 #include "game/daily.h"
+#include "game/world_board.h"
 #include "kit/kit.h"
+#include "records/world_player.h"
 
 namespace {
 
@@ -88,6 +90,12 @@ void TakeDay(CommandLine& line, std::string_view day) {
   line.day = day;
 }
 
+void TakeBoard(CommandLine& line, std::string_view text) {
+  line.board = BoardAddressFrom(text);
+  if (line.board.empty()) Refuse(line, "option '--board' needs an address starting with http:// or https://, not '" +
+                                           std::string(text) + "'");
+}
+
 constexpr CommandOption kOptions[] = {
     {"--help", "-h", "", "print this help, with where this copy keeps its files, and end",
      [](CommandLine& line, std::string_view) { Ask(line, Request::Help); }},
@@ -121,6 +129,11 @@ constexpr CommandOption kOptions[] = {
      "play the day's challenge of DAY (YYYY-MM-DD, a NORMAL game whose seed everyone shares that day); "
      "without DAY, today's (UTC)",
      TakeDay, true},
+    {"--board", "", "URL",
+     "play on the world board at URL (http:// or https://): START asks it for the game's seed and the "
+     "game's end hands the game in; without it, the address in the player's board.txt, else no board "
+     "and no network at all",
+     TakeBoard},
     {"", "", "FILE",
      "With FILE, a .zrp replay, it watches the game recorded there, as --replay FILE does;\n"
      "an argument -- before FILE lets its name start with '-'.",
@@ -268,6 +281,7 @@ int RunCommandLine(std::span<const std::string_view> arguments, std::string_view
       line.request == Request::PlayDaily) {
     SetUpDataPaths(programPath, env);
     LoadCatalogues(ReadOnlyPath(kCatalogueFolder));
+    UseWorldBoard(line.board.empty() ? LoadBoardAddress() : line.board);
     std::optional<GameStart> game;
     if (line.request == Request::PlaySeed) game = GameStart{line.mode, line.seed, SeedSource::Chosen, {}};
     // A day's challenge asked for without a day is the one of the day it is now in UTC.

@@ -23,6 +23,7 @@ struct CommandLine {
   GameMode mode = GameMode::Normal;  // --mode: PlaySeed's game
   bool modeGiven = false;
   std::string day = {};    // for PlayDaily: a day as "YYYY-MM-DD", or empty for today's (UTC)
+  std::string board = {};  // --board: the world board's address as used, or empty for the player's board file
 };
 
 // One row of the option table. An option that takes a value (`value` names

@@ -10,6 +10,7 @@
 #include "base/language.h"
 #include "base/version.h"
 #include "engine/held_picture.h"
+#include "game/world_board.h"
 #include "kit/kit.h"
 #include "records/replay_fairness.h"
 #include "screens/config_screen.h"
@@ -204,6 +205,7 @@ bool RunFrame(GameApp& app) {
     CountHeldFrame();
     if (PictureHeld()) return true;
   }
+  WorldBoardFrame();
   if (KitKeyDown(kKeyEscape)) app.quitRequested = 1;
   HandleModeKeys();
   // Drawing advances animations the rules can see, so a fast replay draws every game frame.

@@ -3,6 +3,7 @@
 #include "base/game_seed.h"
 #include "base/language.h"
 #include "engine/readings.h"
+#include "game/world_board.h"
 #include "kit/kit.h"
 #include "records/daily_results.h"
 #include "records/replay_file.h"
@@ -53,11 +54,13 @@ std::vector<std::uint8_t> FinishedFile(const Zelvora& game) {
 
 void StoreFinishedGame(const Zelvora& game, int place) {
   const std::vector<std::uint8_t> file = FinishedFile(game);
+  HandInToBoard(game, file);
   if (!file.empty()) StoreReplay(game.mode, place, file);
 }
 
 void StoreDailyGame(const Zelvora& game) {
   const std::vector<std::uint8_t> file = FinishedFile(game);
+  HandInToBoard(game, file);
   const auto day = static_cast<std::int32_t>(DayNumber(game.day.View()));
   DailyResults results = LoadDailyResults();
   if (!EnterDailyGame(results, day, game.score, game.bestChain)) return;

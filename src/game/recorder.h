@@ -18,6 +18,7 @@ void DiscardRecording();
 // Called at the end of a finished, recorded game once the save record holds
 // its ranking: writes its replay files. `place` is the ranking place it
 // entered (1..10), 0 when none. Does nothing for a game that was not recorded.
+// Both hand the file to the world board (game/world_board.h) first.
 void StoreFinishedGame(const Zelvora& game, int place);
 // Called instead at the end of a finished day's challenge that was played:
 // enters it into the day's results and writes them; when it is the best of

@@ -7,6 +7,7 @@
 #include "base/game_seed.h"
 #include "game/daily.h"
 #include "game/game_frame.h"
+#include "game/world_board.h"
 #include "kit/kit.h"
 #include "screens/back_to_title.h"
 #include "screens/placement.h"
@@ -14,16 +15,16 @@
 
 namespace {
 
+// On the world board when one is in use; the pages stay up while its seed is on the way.
 void StartFromPages(Scene& pages, GameMode mode) {
-  HideScene(pages);
-  StartGame(mode);
+  GameStart start;
+  start.mode = mode;
+  start.seed = KitSeed();
+  StartOnBoard(start, pages);
 }
 void StartNormalGame(Scene& scene, SceneObject&) { StartFromPages(scene, GameMode::Normal); }
 // The day is the one it is in UTC when the start is pressed.
-void StartDailyGame(Scene& pages, SceneObject&) {
-  HideScene(pages);
-  StartGame(DailyStart(DayOf(KitUtcSeconds())));
-}
+void StartDailyGame(Scene& pages, SceneObject&) { StartOnBoard(DailyStart(DayOf(KitUtcSeconds())), pages); }
 void StartHardGame(Scene& scene, SceneObject&) { StartFromPages(scene, GameMode::Hard); }
 void StartEndlessGame(Scene& scene, SceneObject&) { StartFromPages(scene, GameMode::Endless); }
 

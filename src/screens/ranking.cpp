@@ -1,15 +1,19 @@
 #include "screens/ranking.h"
 
+#include <algorithm>
 #include <array>
 #include <optional>
 #include <string>
 
 #include "assets/asset.h"
+#include "audio/sound_scenes.h"
 #include "base/game_seed.h"
 #include "base/language.h"
+#include "game/world_board.h"
 #include "kit/kit.h"
 #include "records/daily_results.h"
 #include "records/save_record.h"
+#include "records/world_player.h"
 #include "screens/back_to_title.h"
 #include "screens/overlays.h"
 #include "screens/placement.h"
@@ -35,7 +39,48 @@ constexpr std::string_view kToday = Msg("TODAY %s");
 // Translators: the DAILY ranking's line when today's challenge has not been played yet.
 constexpr std::string_view kNotToday = Msg("Today's challenge is not played yet.");
 
+// The world board's objects follow the DAILY rows: the line that tells where
+// the last game stands there, the button to the name, and the name's editor.
+// All stay hidden while no board is in use.
+constexpr int kWorldPool = kDailyRowPool + kDailyDays;
+constexpr Placement kWorldLine = {"world_place", Shows::OwnText, "", 100, 75};
+constexpr Placement kNameButton = {"name_button", Shows::OwnText, "", 100, 560};
+// Translators: the words of the name screen reached from the ranking: its
+// question, the rule a name follows, and its two buttons.
+constexpr std::array<Placement, 5> kNameEditor = {{
+    {"name_prompt", Shows::Words, Msg("Your name on the world board:"), 100, 200},
+    {"name_rule", Shows::Words, Msg("1 to 16 letters, digits, spaces and . _ -"), 100, 225},
+    {"name_typed", Shows::OwnText, "", 100, 260},
+    {"name_ok", Shows::Words, Msg("OK"), 100, 300},
+    {"name_cancel", Shows::Words, Msg("CANCEL"), 200, 300},
+}};
+constexpr int kNameButtonPool = kWorldPool + 1;
+constexpr int kNameEditorPool = kWorldPool + 2;
+// Translators: the ranking's button to the name the world board shows; %s is the name.
+constexpr std::string_view kNameButtonWords = Msg("NAME: %s");
+// Translators: the ranking's line while a finished game is on its way to the world board.
+constexpr std::string_view kSendingWords = Msg("World board: sending the game...");
+// Translators: the game's place on today's world board; %d is the place.
+constexpr std::string_view kPlacedTodayWords = Msg("World #%d today");
+// Translators: the game's place on the world board when the board named no day's place; %d is the place.
+constexpr std::string_view kPlacedWords = Msg("World #%d");
+// Translators: the ranking's line when the world board did not answer; %s says why.
+constexpr std::string_view kUnreachableWords = Msg("The world board cannot be reached (%s): the game is kept here.");
+// Translators: the ranking's line when the world board would not list the game; %s is its reason.
+constexpr std::string_view kRefusedWords = Msg("The world board refused the game: %s");
+
+// The name being typed, and what the editor remembers between frames.
+struct NameEditor {
+  bool open = false;
+  std::string name;
+  bool backspaceHeld = false;
+  bool enterHeld = false;
+};
+NameEditor editor;
+int worldLineChanges = -1;  // TheWorldStanding().changes the line shows; -1 forces a refresh
+
 enum class Board { Mode, Daily };
+Board shownBoard = Board::Mode;
 
 RankingReplays replays;
 
@@ -64,8 +109,13 @@ struct RowGuard {
 };
 RowGuard rowGuard;
 
+void RefreshWorldLine(Scene& scene);
+void EditName(Scene& scene);
+
 // RANKING's frame callback, before the frame's clicks are dispatched.
-void GuardRows(Scene&) {
+void GuardRows(Scene& scene) {
+  RefreshWorldLine(scene);
+  EditName(scene);
   const std::int32_t now = KitNowMs();
   if (rowGuard.firstFrame) rowGuard = {false, now, false};
   rowGuard.armed = KitElapsedMs(rowGuard.quietSinceMs, now) >= kQuietBeforeRowMs;
@@ -83,8 +133,152 @@ void WatchDailyRow(Scene&, SceneObject&) {
   if (!replays.watchDaily()) ShowDailyRanking(lastMarkedDay);
 }
 
+// `pattern`'s words with `reason` for its %s, cut on a whole character to
+// what a label holds: a board's reason may run long.
+Text WithReason(std::string_view pattern, std::string_view reason) {
+  std::string words(Tr(pattern));
+  const std::size_t at = words.find("%s");
+  if (at != std::string::npos) words.replace(at, 2, Tr(reason));
+  std::size_t end = std::min(words.size(), Text::kCapacity);
+  while (end < words.size() && end > 0 && (static_cast<unsigned char>(words[end]) & 0xC0) == 0x80) --end;
+  return Text(std::string_view(words).substr(0, end));
+}
+
+// The world line as TheWorldStanding says: hidden with no board or no game on it.
+void RefreshWorldLine(Scene& scene) {
+  const WorldStanding& standing = TheWorldStanding();
+  if (standing.changes == worldLineChanges) return;
+  worldLineChanges = standing.changes;
+  SceneObject& line = scene.objectPool[kWorldPool];
+  Text words;
+  switch (standing.state) {
+    case WorldState::None:
+      break;
+    case WorldState::Sending:
+      words = Text(Tr(kSendingWords));
+      break;
+    case WorldState::Placed:
+      words = standing.placeToday > 0 ? TrNumber(kPlacedTodayWords, standing.placeToday)
+                                      : TrNumber(kPlacedWords, standing.place);
+      break;
+    case WorldState::Unreachable:
+      words = WithReason(kUnreachableWords, standing.reason);
+      break;
+    case WorldState::Refused:
+      words = WithReason(kRefusedWords, standing.reason);
+      break;
+  }
+  MakeTextAsset(scene.localAssets[kWorldPool], words.View());
+  if (words.View().empty() || editor.open) {
+    HideObject(line);
+  } else {
+    line.visible = 1;
+  }
+}
+
+void ShowNameButton(Scene& scene) {
+  SceneObject& button = scene.objectPool[kNameButtonPool];
+  if (WorldBoardAddress().empty() || editor.open) {
+    HideObject(button);
+    return;
+  }
+  MakeTextAsset(scene.localAssets[kNameButtonPool], TrText(kNameButtonWords, PlayerName()).View());
+  button.visible = 1;
+}
+
+void ShowTypedName(Scene& scene) {
+  MakeTextAsset(scene.localAssets[kNameEditorPool + 2], (editor.name + "_").c_str());
+}
+
+// Shows or hides the editor with what it covers: the rows, the world line,
+// the back button (the editor is left by OK or CANCEL only) and the name button.
+void ShowNameEditor(Scene& scene, bool open) {
+  editor.open = open;
+  for (int i = 0; i < static_cast<int>(kNameEditor.size()); ++i) {
+    SceneObject& object = scene.objectPool[kNameEditorPool + i];
+    if (open) {
+      object.visible = 1;
+    } else {
+      HideObject(object);
+    }
+  }
+  if (open) {
+    for (int i = 0; i < kRankingPlaces; ++i) HideObject(scene.objectPool[i]);
+    for (int i = 0; i < kDailyDays; ++i) HideObject(scene.objectPool[kDailyRowPool + i]);
+    HideObject(FindObject(scene, "backtotitle"));
+    HideObject(scene.objectPool[kWorldPool]);
+    ShowTypedName(scene);
+    KitStartTextInput();
+  } else {
+    KitStopTextInput();
+  }
+  ShowNameButton(scene);
+}
+
+void OpenNameEditor(Scene& scene, SceneObject&) {
+  PlaySoundEffect("btn_click");
+  editor = {};
+  editor.open = true;
+  if (PlayerChoseName()) editor.name = PlayerName();
+  ShowNameEditor(scene, true);
+}
+
+void CloseNameEditor(Scene& scene) {
+  ShowNameEditor(scene, false);
+  // The rows come back as the ranking showed them.
+  if (shownBoard == Board::Daily || !lastShown[ModeIndex(shownMode)].has_value()) {
+    ShowDailyRanking(lastMarkedDay);
+  } else {
+    ShowRanking(shownMode, *lastShown[ModeIndex(shownMode)]);
+  }
+}
+
+void ConfirmName(Scene& scene) {
+  while (!editor.name.empty() && editor.name.back() == ' ') editor.name.pop_back();
+  if (!IsPlayerName(editor.name)) return;
+  PlaySoundEffect("btn_click");
+  StorePlayerName(editor.name);
+  CloseNameEditor(scene);
+}
+
+void ConfirmNameClicked(Scene& scene, SceneObject&) { ConfirmName(scene); }
+void CancelNameClicked(Scene& scene, SceneObject&) {
+  PlaySoundEffect("btn_click");
+  CloseNameEditor(scene);
+}
+
+// Whether `c` may follow the name typed so far: a character of a name, within
+// kMaxNameChars, and no space first or after another.
+bool Accepts(const std::string& name, char c) {
+  if (!IsNameCharacter(c) || name.size() >= kMaxNameChars) return false;
+  return c != ' ' || (!name.empty() && name.back() != ' ');
+}
+
+// Takes what was typed this frame; a character a name may not hold is not entered.
+void EditName(Scene& scene) {
+  if (!editor.open) return;
+  bool changed = false;
+  for (char c : KitTakeTypedText()) {
+    if (!Accepts(editor.name, c)) continue;
+    editor.name += c;
+    changed = true;
+  }
+  const bool backspace = KitKeyDown(kKeyBackspace) == 1;
+  if (backspace && !editor.backspaceHeld && !editor.name.empty()) {
+    editor.name.pop_back();
+    changed = true;
+  }
+  editor.backspaceHeld = backspace;
+  const bool enter = KitKeyDown(kKeyEnter) == 1;
+  const bool pressedEnter = enter && !editor.enterHeld;
+  editor.enterHeld = enter;
+  if (changed) ShowTypedName(scene);
+  if (pressedEnter) ConfirmName(scene);
+}
+
 // Shows one board's rows and hides the other's.
 void ShowBoard(Scene& scene, Board board) {
+  shownBoard = board;
   for (int i = 0; i < kRankingPlaces; ++i) {
     if (board == Board::Mode) {
       scene.objectPool[i].visible = 1;
@@ -93,6 +287,11 @@ void ShowBoard(Scene& scene, Board board) {
     }
   }
   for (int i = 0; i < kDailyDays; ++i) HideObject(scene.objectPool[kDailyRowPool + i]);
+  if (editor.open) ShowNameEditor(scene, false);
+  for (int i = 0; i < static_cast<int>(kNameEditor.size()); ++i) HideObject(scene.objectPool[kNameEditorPool + i]);
+  worldLineChanges = -1;
+  RefreshWorldLine(scene);
+  ShowNameButton(scene);
 }
 
 // Row i is place i + 1.
@@ -119,9 +318,19 @@ void BuildRanking(Scene& scene) {
     const float y = 100.0f + 20.0f * static_cast<float>(i % kDailyRowsPerColumn);
     Place(scene, kDailyRowPool + i, {NumberToName(kDailyRowPool + i).View(), Shows::OwnText, "", x, y});
   }
+  Place(scene, kWorldPool, kWorldLine);
+  Place(scene, kNameButtonPool, kNameButton).onLeftClick = OpenNameEditor;
+  PlaceAll(scene, kNameEditorPool, kNameEditor);
+  // Only the buttons answer the pointer.
+  scene.objectPool[kWorldPool].onHover = NoObjectAction;
+  for (int i = 0; i < 3; ++i) scene.objectPool[kNameEditorPool + i].onHover = NoObjectAction;
+  scene.objectPool[kNameEditorPool + 3].onLeftClick = ConfirmNameClicked;
+  scene.objectPool[kNameEditorPool + 4].onLeftClick = CancelNameClicked;
   scene.onFrame = GuardRows;
   lastShown = {};
   lastMarkedDay = -1;
+  editor = {};
+  worldLineChanges = -1;
 }
 
 void SetRankingReplays(RankingReplays handed) { replays = handed; }

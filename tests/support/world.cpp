@@ -13,6 +13,8 @@
 #include "engine/held_picture.h"
 #include "engine/readings.h"
 #include "engine/scene_stack.h"
+#include "game/world_board.h"
+#include "records/world_player.h"
 #include "screens/replay_viewer.h"
 #include "records/save_record.h"
 #include "settings/config.h"
@@ -39,6 +41,9 @@ void ResetWorld() {
   // A game that ended in the test before must not finish in this one.
   ForgetHeldPicture();
   ForgetModeKeys();
+  // No board and no player key carried over from the test before.
+  UseWorldBoard("");
+  ForgetPlayerKeyForTesting();
   RecreateApp();
 }
 
