@@ -325,3 +325,132 @@ TEST(BoardAddressTest, TheFileOrTheCommandLineNamesAnHttpAddressOrNothing) {
 }
 
 }  // namespace
+
+namespace {
+
+using namespace screens_testing;
+using player_session::Active;
+using player_session::ClickWhatShows;
+
+std::string TypedName() {
+  return std::string(FindObject(SceneOf(SceneId::Ranking), "name_typed").asset->content.View());
+}
+
+// Types `keys` into the open name screen, one frame each: text as the
+// system hands it, '\b' a press of Backspace.
+void TypeKeys(std::string_view keys) {
+  fake::Kit& kit = fake::Get();
+  std::string pending;
+  auto flush = [&] {
+    if (pending.empty()) return;
+    kit.Type(pending);
+    pending.clear();
+    testing_world::StepFrame();
+  };
+  for (char c : keys) {
+    if (c != '\b') {
+      pending += c;
+      continue;
+    }
+    flush();
+    kit.TapKey(kKeyBackspace);
+    testing_world::StepFrame(2);
+  }
+  flush();
+}
+
+using NameScreenTest = ScreenTest;
+
+TEST_F(NameScreenTest, OnlyWithABoardDoesTheRankingOfferTheName) {
+  ShowRanking(GameMode::Normal, {});
+  testing_world::StepFrame();
+  EXPECT_FALSE(Visible(SceneId::Ranking, "name_button"));
+  UseWorldBoard("http://board.test");
+  ShowRanking(GameMode::Normal, {});
+  testing_world::StepFrame();
+  EXPECT_TRUE(Visible(SceneId::Ranking, "name_button"));
+}
+
+TEST_F(NameScreenTest, TypedCharactersANameMayNotHoldAreNotEntered) {
+  struct Case {
+    const char* what;
+    std::string keys;
+    std::string shown;   // what the screen shows, the caret included
+    std::string stored;  // what OK keeps; empty: OK keeps nothing and the screen stays
+  };
+  const Case cases[] = {
+      {"letters, digits, a space and . _ -", "Ab9 x._-", "Ab9 x._-_", "Ab9 x._-"},
+      {"markup and quotes", "<b>O'Neil</b>;", "bONeilb_", "bONeilb"},
+      {"letters of other scripts", "z\u00e9\u30bc\u30eb\u30dc", "z_", "z"},
+      {"no space first, nor two in a row", "  a  b", "a b_", "a b"},
+      {"a space last is left out", "ab ", "ab _", "ab"},
+      {"at most sixteen", "abcdefghijklmnopqrstuvwxyz", "abcdefghijklmnop_", "abcdefghijklmnop"},
+      {"backspace erases one, and on nothing does nothing", "ab\b\b\bc", "c_", "c"},
+      {"nothing typed", "\u00e9", "_", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    testing_world::BuildTestGame();
+    std::filesystem::remove(kPlayerNamePath);
+    UseWorldBoard("http://board.test");
+    ShowRanking(GameMode::Normal, {});
+    testing_world::StepFrame();
+    ClickWhatShows(SceneId::Ranking, "name_button");
+    ASSERT_TRUE(Visible(SceneId::Ranking, "name_typed"));
+    EXPECT_TRUE(fake::Get().textInputOn);
+    EXPECT_FALSE(Visible(SceneId::Ranking, "backtotitle")) << "OK or CANCEL leave the screen";
+    EXPECT_FALSE(Visible(SceneId::Ranking, "0")) << "the rows make room";
+    TypeKeys(c.keys);
+    EXPECT_EQ(TypedName(), c.shown);
+    ClickWhatShows(SceneId::Ranking, "name_ok");
+    if (c.stored.empty()) {
+      EXPECT_TRUE(Visible(SceneId::Ranking, "name_typed"));
+      EXPECT_FALSE(PlayerChoseName());
+      continue;
+    }
+    EXPECT_FALSE(Visible(SceneId::Ranking, "name_typed"));
+    EXPECT_FALSE(fake::Get().textInputOn);
+    EXPECT_TRUE(Visible(SceneId::Ranking, "backtotitle"));
+    EXPECT_TRUE(Visible(SceneId::Ranking, "0"));
+    EXPECT_EQ(PlayerName(), c.stored);
+    EXPECT_EQ(FindObject(SceneOf(SceneId::Ranking), "name_button").asset->content.View(), "名前: " + c.stored);
+  }
+}
+
+TEST_F(NameScreenTest, EnterKeepsTheNameCancelKeepsTheOldOneInBothLanguages) {
+  struct Case {
+    const char* language;
+    const char* prompt;
+    const char* button;
+  };
+  const Case cases[] = {
+      {"ja", "ワールドボードでの名前：", "名前: Old"},
+      {"en", "Your name on the world board:", "NAME: Old"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.language);
+    testing_world::BuildTestGame();
+    ShowLanguage(c.language);
+    ASSERT_TRUE(StorePlayerName("Old"));
+    UseWorldBoard("http://board.test");
+    ShowRanking(GameMode::Normal, {});
+    testing_world::StepFrame();
+    EXPECT_EQ(FindObject(SceneOf(SceneId::Ranking), "name_button").asset->content.View(), c.button);
+    ClickWhatShows(SceneId::Ranking, "name_button");
+    EXPECT_EQ(FindObject(SceneOf(SceneId::Ranking), "name_prompt").asset->content.View(), c.prompt);
+    EXPECT_EQ(TypedName(), "Old_") << "the screen opens on the name kept";
+    TypeKeys("\b\b\bNew");
+    ClickWhatShows(SceneId::Ranking, "name_cancel");
+    EXPECT_EQ(PlayerName(), "Old");
+    EXPECT_FALSE(fake::Get().textInputOn);
+
+    ClickWhatShows(SceneId::Ranking, "name_button");
+    TypeKeys("\b\b\bNew");
+    fake::Get().TapKey(kKeyEnter);
+    testing_world::StepFrame(2);
+    EXPECT_EQ(PlayerName(), "New");
+    EXPECT_FALSE(Visible(SceneId::Ranking, "name_typed"));
+  }
+}
+
+}  // namespace
