@@ -9,12 +9,14 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "assets/manifest.h"
 #include "base/game_random.h"
+#include "game/world_board.h"
 #include "kit/fake/fake_kit.h"
 #include "records/record_files.h"
 #include "records/replay_file.h"
@@ -140,6 +142,13 @@ const LineCase kLines[] = {
     {{"--daily", "a.zrp"}, Answer::Misuse, "zelvora: option '--daily' needs a day as YYYY-MM-DD, not 'a.zrp'"},
     {{"--help", "--seed", "5", "--mode", "endless"}, Answer::Help},
     {{"--version", "--daily"}, Answer::Version},
+    // The world board's address: http or https, nothing else.
+    {{"--board"}, Answer::Misuse, "zelvora: option '--board' needs URL"},
+    {{"--board", "board.example.org"}, Answer::Misuse,
+     "zelvora: option '--board' needs an address starting with http:// or https://, not 'board.example.org'"},
+    {{"--board=file:///etc/passwd"}, Answer::Misuse,
+     "zelvora: option '--board' needs an address starting with http:// or https://, not 'file:///etc/passwd'"},
+    {{"--board", "http://127.0.0.1:8080", "--help"}, Answer::Help},
 };
 
 TEST_F(CommandLineTest, OptionsAnswerWithoutStartingTheGameOrMakingAFolder) {
@@ -163,7 +172,7 @@ TEST_F(CommandLineTest, OptionsAnswerWithoutStartingTheGameOrMakingAFolder) {
         EXPECT_NE(run.out.find("\nWith FILE, a .zrp replay, it watches the game recorded there, as --replay FILE does;"),
                   std::string::npos)
             << run.out;
-        for (const char* line : {"\n  -h, --help     ", "\n  -v, --version  "}) {
+        for (const char* line : {"\n  -h, --help     ", "\n  -v, --version  ", "\n      --board URL  "}) {
           EXPECT_NE(run.out.find(line), std::string::npos) << "no line '" << line << "' in\n" << run.out;
         }
         EXPECT_NE(run.out.find("\n  " + readFolder + "\n"), std::string::npos) << run.out;
@@ -179,6 +188,38 @@ TEST_F(CommandLineTest, OptionsAnswerWithoutStartingTheGameOrMakingAFolder) {
     EXPECT_FALSE(fake::Get().started) << "the game started";
     EXPECT_FALSE(fs::exists(root / "xdg")) << "answering made the per-user folder";
   }
+}
+
+// The board a run plays on: --board's, else the player's board file's, else none.
+TEST_F(CommandLineTest, TheBoardComesFromTheOptionOrThePlayersFile) {
+  struct Case {
+    const char* what;
+    std::vector<std::string_view> arguments;
+    const char* file;  // the player's board.txt, or null for none
+    const char* board;
+  };
+  const Case cases[] = {
+      {"none by default", {}, nullptr, ""},
+      {"the player's file", {}, "http://127.0.0.1:8080/\n", "http://127.0.0.1:8080"},
+      {"the option over the file", {"--board", "https://board.example.org"}, "http://127.0.0.1:8080\n",
+       "https://board.example.org"},
+      {"a file naming no address", {}, "board.example.org\n", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove_all(root / "xdg");
+    if (c.file != nullptr) {
+      fs::create_directories(root / "xdg/zelvora");
+      std::ofstream(root / "xdg/zelvora/board.txt") << c.file;
+    }
+    fake::Reset();
+    fake::Get().closed = 1;
+    Answered run = RunWith(c.arguments, program, env);
+    EXPECT_EQ(run.code, 0) << run.err;
+    EXPECT_EQ(WorldBoardAddress(), c.board);
+    EXPECT_TRUE(fake::Get().http.empty()) << "nothing is sent before START";
+  }
+  UseWorldBoard("");
 }
 
 TEST_F(CommandLineTest, HelpSaysWhenNothingCanBeKept) {

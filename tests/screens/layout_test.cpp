@@ -159,7 +159,15 @@ const ScreenLayout kLayouts[] = {
       {"32", "", 430, 160}, {"33", "", 430, 180}, {"34", "", 430, 200},
       {"35", "", 430, 220}, {"36", "", 430, 240}, {"37", "", 430, 260},
       {"38", "", 430, 280}, {"39", "", 430, 300}, {"40", "", 430, 320},
-      {"41", "", 430, 340}, {"42", "", 430, 360}, {"43", "", 430, 380}}},
+      {"41", "", 430, 340}, {"42", "", 430, 360}, {"43", "", 430, 380},
+      // The world board's: where the last game stands, the name, and the name's screen.
+      {"world_place", "", 100, 75},
+      {"name_button", "", 100, 560},
+      {"name_prompt", "ワールドボードでの名前：", 100, 200},
+      {"name_rule", "英字・数字・スペース・. _ - で 1〜16 文字", 100, 225},
+      {"name_typed", "", 100, 260},
+      {"name_ok", "決定", 100, 300},
+      {"name_cancel", "キャンセル", 200, 300}}},
     // Each item with its tick 13 pixels above it, 25 pixels a line.
     {SceneId::Shop,
      Listing::Whole,
