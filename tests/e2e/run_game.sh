@@ -909,6 +909,58 @@ PY
     press_escape
     finish_with 0
     ;;
+  world-board)
+    # The game on a world board named in the player's board file: ENDLESS's
+    # START asks it for the seed, and the game's end hands the replay in. The
+    # board is a stand-in answering as the real one does, or the real server
+    # when ZELVORA_BOARD_URL names one (the replay is then not read back).
+    start_xvfb
+    write_window_settings
+    mkdir -p "$work/game/data/save" "$work/board"
+    python3 -c 'import sys
+r = bytearray(484)
+r[0x149] = 1
+open(sys.argv[1], "wb").write(r)' "$work/game/data/save/save0.dat"
+    board_url=${ZELVORA_BOARD_URL:-}
+    if [ -z "$board_url" ]; then
+      # Not through the python3 function above: the helper killed must be the server itself.
+      command python3 "$(dirname "$0")/stand_in_board.py" "$work/board" &
+      helper_pids+=($!)
+      wait_until 10 "the stand-in board did not start" test -e "$work/board/port"
+      board_url="http://127.0.0.1:$(cat "$work/board/port")"
+    fi
+    echo "$board_url" > "$work/game/data/board.txt"
+    start_game_and_find_window
+    wait_for_title
+    click 60 108                 # ENDLESS-MODE: its page
+    click 690 520                # start
+    wait_until 10 "the ENDLESS game never moved" moves
+    [ -n "${ZELVORA_BOARD_URL:-}" ] || grep -q '"mode": "endless"' "$work/board/asked.json" ||
+      fail "the board was not asked for an ENDLESS game"
+    # Shots at the corner miss, and missed pieces take the lives.
+    xdotool mousemove --window "$window" 795 595
+    replay="$work/game/data/save/replays/endless-last.zrp"
+    for _ in $(seq 900); do
+      test -e "$replay" && break
+      xdotool click 1 2>/dev/null
+      sleep 0.1
+    done
+    test -e "$replay" || fail "the ENDLESS game did not end"
+    [ -e "$work/game/data/save/player.key" ] || fail "no player key was kept"
+    if [ -z "${ZELVORA_BOARD_URL:-}" ]; then
+      handed_in="$work/board/e2e-game-1.zrp"
+      wait_until 30 "the game was not handed in" test -e "$handed_in"
+      cmp -s "$handed_in" "$replay" || fail "the board got other bytes than the game kept"
+      "$work/game/zelvora" --verify-replay "$handed_in" > "$work/verify.out" || fail "the handed-in game does not verify"
+      grep -q '^seed 0000000000003039, ' "$work/verify.out" || fail "not the board's seed: $(cat "$work/verify.out")"
+    fi
+    wait_until_still "on the ranking"
+    for _ in $(seq 30); do
+      press_escape
+      wait_for_exit 10 && break
+    done
+    finish_with 0
+    ;;
   mash)
     start_xvfb
     write_window_settings

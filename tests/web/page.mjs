@@ -50,7 +50,9 @@ export async function displayRate(page, ms = 2000) {
   }), ms);
 }
 
-export async function openPage(browser, { beforeLoad } = {}) {
+// `query` follows index.html (as '?watch=...'); `prepare` runs on the page
+// before it loads (to answer its requests in the test, say).
+export async function openPage(browser, { beforeLoad, query = '', prepare } = {}) {
   const page = await browser.newPage();
   page.problems = [];
   page.messages = [];
@@ -58,7 +60,8 @@ export async function openPage(browser, { beforeLoad } = {}) {
   page.on('console', (message) => page.messages.push(message.text()));
   await page.setViewport({ width: 1000, height: 900 });
   if (beforeLoad) await page.evaluateOnNewDocument(beforeLoad);
-  await page.goto(`${siteUrl}/index.html`);
+  if (prepare) await prepare(page);
+  await page.goto(`${siteUrl}/index.html${query}`);
   return page;
 }
 

@@ -266,3 +266,58 @@ test('a browser that refuses storage still plays and says once that nothing is k
     assertNoPageErrors(page);
   });
 });
+
+// Answers the page's requests for the paths of `answers` ({status, contentType,
+// body}) in the test; every other request goes to the site's server.
+function answering(answers) {
+  return async (page) => {
+    await page.setRequestInterception(true);
+    page.on('request', (request) => {
+      const answer = answers[new URL(request.url()).pathname];
+      if (answer) request.respond(answer);
+      else request.continue();
+    });
+  };
+}
+
+const kPageWatch = { none: 0, fetching: 1, watching: 2, watched: 3, failed: 4 };
+const pageWatch = (page) => page.evaluate(() => Module._zelvora_page_watch());
+
+test('?watch=URL fetches that replay and watches it to its end; a URL with no replay is said so', async () => {
+  const replay = readFileSync(new URL('../replays/endless.zrp', import.meta.url));
+  await withBrowser(async (browser) => {
+    const page = await openPage(browser, {
+      query: '?watch=/watched/endless.zrp',
+      prepare: answering({ '/watched/endless.zrp': { status: 200, contentType: 'application/x-zelvora-replay', body: replay } }),
+    });
+    await waitForTitle(page);
+    await page.waitForFunction((fetching) => Module._zelvora_page_watch() > fetching, { timeout: 30000 },
+      kPageWatch.fetching);
+    await page.waitForFunction((watching) => Module._zelvora_page_watch() > watching, { timeout: 60000, polling: 100 },
+      kPageWatch.watching);
+    assert.equal(await pageWatch(page), kPageWatch.watched, 'watched to its end');
+    assertNoPageErrors(page);
+
+    const missing = await openPage(browser, { query: '?watch=/watched/none.zrp' });
+    await waitForTitle(missing);
+    await missing.waitForFunction((fetching) => Module._zelvora_page_watch() > fetching, { timeout: 30000 },
+      kPageWatch.fetching);
+    assert.equal(await pageWatch(missing), kPageWatch.failed);
+    assert.ok(missing.messages.some((line) => line.includes('cannot watch HTTP 404')), missing.messages.join('\n'));
+  });
+});
+
+test('the page plays on the world board only when its own address answers as one', async () => {
+  await withBrowser(async (browser) => {
+    const alone = await openPage(browser);
+    await waitForTitle(alone);
+    await waitFrames(alone, 30);
+    assert.equal(await alone.evaluate(() => Module._zelvora_on_world_board()), 0, 'a plain web server is no board');
+
+    const health = { status: 200, contentType: 'application/json', body: JSON.stringify({ ok: true, schema: 1 }) };
+    const onBoard = await openPage(browser, { prepare: answering({ '/api/health': health }) });
+    await waitForTitle(onBoard);
+    await onBoard.waitForFunction(() => Module._zelvora_on_world_board() === 1, { timeout: 10000 });
+    assertNoPageErrors(onBoard);
+  });
+});
