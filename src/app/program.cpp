@@ -14,6 +14,7 @@
 #include "kit/kit.h"
 #include "records/replay_fairness.h"
 #include "screens/config_screen.h"
+#include "screens/prestart.h"
 #include "screens/replay_viewer.h"
 #include "settings/config.h"
 #include "settings/language_choice.h"
@@ -206,6 +207,7 @@ bool RunFrame(GameApp& app) {
     if (PictureHeld()) return true;
   }
   WorldBoardFrame();
+  StartWhenTheBoardAnswers();
   if (KitKeyDown(kKeyEscape)) app.quitRequested = 1;
   HandleModeKeys();
   // Drawing advances animations the rules can see, so a fast replay draws every game frame.

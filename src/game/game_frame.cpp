@@ -11,6 +11,7 @@
 #include "game/field.h"
 #include "game/hud.h"
 #include "game/recorder.h"
+#include "game/world_board.h"
 #include "kit/kit.h"
 #include "records/progress.h"
 #include "records/save_record.h"
@@ -43,10 +44,10 @@ EndingGame ending;
 void FinishEndedGame() {
   LeaveGameScenes();
   if (!ending.result.watched && ending.result.day >= 0) {
-    StoreDailyGame(Game());
+    HandInToBoard(Game(), StoreDailyGame(Game()));
   } else if (!ending.result.watched) {
     WriteProgress(ending.stats);
-    StoreFinishedGame(Game(), ending.place);
+    HandInToBoard(Game(), StoreFinishedGame(Game(), ending.place));
   }
   if (gameEndHandler != nullptr) gameEndHandler(ending.result);
 }

@@ -3,7 +3,6 @@
 #include "base/game_seed.h"
 #include "base/language.h"
 #include "engine/readings.h"
-#include "game/world_board.h"
 #include "kit/kit.h"
 #include "records/daily_results.h"
 #include "records/replay_file.h"
@@ -52,18 +51,18 @@ std::vector<std::uint8_t> FinishedFile(const Zelvora& game) {
 
 }  // namespace
 
-void StoreFinishedGame(const Zelvora& game, int place) {
-  const std::vector<std::uint8_t> file = FinishedFile(game);
-  HandInToBoard(game, file);
+std::vector<std::uint8_t> StoreFinishedGame(const Zelvora& game, int place) {
+  std::vector<std::uint8_t> file = FinishedFile(game);
   if (!file.empty()) StoreReplay(game.mode, place, file);
+  return file;
 }
 
-void StoreDailyGame(const Zelvora& game) {
-  const std::vector<std::uint8_t> file = FinishedFile(game);
-  HandInToBoard(game, file);
+std::vector<std::uint8_t> StoreDailyGame(const Zelvora& game) {
+  std::vector<std::uint8_t> file = FinishedFile(game);
   const auto day = static_cast<std::int32_t>(DayNumber(game.day.View()));
   DailyResults results = LoadDailyResults();
-  if (!EnterDailyGame(results, day, game.score, game.bestChain)) return;
+  if (!EnterDailyGame(results, day, game.score, game.bestChain)) return file;
   WriteDailyResults(results);
   if (!file.empty() && results.days[0].day == day) WriteFileSafely(kDailyReplayPath, file);
+  return file;
 }

@@ -6,6 +6,9 @@
 // back; the end of a finished game hands the stream to StoreFinishedGame;
 // leaving a game through the pause menu throws the recording away.
 
+#include <cstdint>
+#include <vector>
+
 #include "state/zelvora.h"
 
 // Called by StartGame before the rules read anything.
@@ -18,9 +21,10 @@ void DiscardRecording();
 // Called at the end of a finished, recorded game once the save record holds
 // its ranking: writes its replay files. `place` is the ranking place it
 // entered (1..10), 0 when none. Does nothing for a game that was not recorded.
-// Both hand the file to the world board (game/world_board.h) first.
-void StoreFinishedGame(const Zelvora& game, int place);
+// Both return the replay file written (empty when none was recorded whole),
+// for the world board (game/world_board.h).
+std::vector<std::uint8_t> StoreFinishedGame(const Zelvora& game, int place);
 // Called instead at the end of a finished day's challenge that was played:
 // enters it into the day's results and writes them; when it is the best of
 // its day and that day the latest held, its replay becomes the day's replay.
-void StoreDailyGame(const Zelvora& game);
+std::vector<std::uint8_t> StoreDailyGame(const Zelvora& game);

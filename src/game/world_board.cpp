@@ -10,7 +10,6 @@
 #include "base/language.h"
 #include "kit/kit.h"
 #include "records/world_player.h"
-#include "state/game_app.h"
 
 namespace {
 
@@ -37,10 +36,11 @@ struct Board {
   int probe = -1;
   int seedAsked = -1;
   int handIn = -1;
-  // The start waiting for the board's seed.
-  GameStart local;
-  Scene* pressedOn = nullptr;
+  // The question for a game's seed, and what came of it until it is taken.
   std::int32_t askedAtMs = 0;
+  bool dailyAsked = false;
+  SeedAnswer seedAnswer = SeedAnswer::None;
+  BoardSeed given;
   // The game begun from the board's seed, until it is handed in.
   std::string gameId;
   std::uint64_t gameSeed = 0;
@@ -59,9 +59,9 @@ void SetStanding(WorldState state, std::string reason = {}, std::int64_t place =
   board.standing = {state, place, placeToday, std::move(reason), changes};
 }
 
-std::string_view BoardModeName(const GameStart& start) {
-  if (IsDaily(start.seedSource)) return "daily";
-  switch (start.mode) {
+std::string_view BoardModeName(GameMode mode, bool daily) {
+  if (daily) return "daily";
+  switch (mode) {
     case GameMode::Hard:
       return "hard";
     case GameMode::Endless:
@@ -113,20 +113,12 @@ bool ReadDecimalSeed(std::string_view text, std::uint64_t& seed) {
   return !text.empty() && error == std::errc() && end == text.data() + text.size();
 }
 
-// Starts the waiting game from `start`, unless its screen was left meanwhile.
-void BeginWaitingGame(const GameStart& start) {
-  Scene* pressedOn = std::exchange(board.pressedOn, nullptr);
-  if (pressedOn == nullptr || pressedOn->active == 0) return;
-  HideScene(*pressedOn);
-  StartGame(start);
-}
-
 // The board's seed did not come: the game plays its own and is kept here only.
 void PlayLocally(WorldState why, std::string reason) {
   Forget(board.seedAsked);
   board.gameOpen = false;
   SetStanding(why, std::move(reason));
-  BeginWaitingGame(board.local);
+  board.seedAnswer = SeedAnswer::PlayAlone;
 }
 
 void TakeSeed(const KitHttpAnswer& answer) {
@@ -138,20 +130,14 @@ void TakeSeed(const KitHttpAnswer& answer) {
   if (!body || !IsGameId(id) || !ReadDecimalSeed(StringField(*body, "seed"), seed)) {
     return PlayLocally(WorldState::Refused, std::string(kNoGameInAnswer));
   }
-  GameStart start = board.local;
-  start.seed = seed;
-  if (IsDaily(board.local.seedSource)) {
-    start.seedSource = SeedSource::DailyBoard;
-    // The board's day is the one the challenge counts for, however the player's clock is set.
-    if (const std::string day = StringField(*body, "day"); IsDay(day)) start.day = Text(day);
-  } else {
-    start.seedSource = SeedSource::Board;
-  }
+  board.given = {seed, board.dailyAsked ? SeedSource::DailyBoard : SeedSource::Board, {}};
+  // The board's day is the one the challenge counts for, however the player's clock is set.
+  if (const std::string day = StringField(*body, "day"); board.dailyAsked && IsDay(day)) board.given.day = day;
   board.gameId = id;
   board.gameSeed = seed;
-  board.gameOpen = true;
+  board.gameOpen = false;  // until the seed is taken for a game
   SetStanding(WorldState::None);
-  BeginWaitingGame(start);
+  board.seedAnswer = SeedAnswer::Given;
 }
 
 void TakeHandInAnswer(const KitHttpAnswer& answer) {
@@ -204,12 +190,11 @@ void ProbeWorldBoard(std::string_view address) {
   board.probe = KitHttpSend(request);
 }
 
-void StartOnBoard(const GameStart& local, Scene& pressedOn) {
-  if (WaitingForBoardSeed()) return;
-  board.local = local;
-  board.pressedOn = &pressedOn;
-  if (board.address.empty()) return BeginWaitingGame(local);
-  const json body = {{"mode", BoardModeName(local)}, {"player", PlayerKey()}, {"name", PlayerName()}};
+void AskBoardSeed(GameMode mode, bool daily) {
+  ForgetBoardSeed();
+  board.dailyAsked = daily;
+  if (board.address.empty()) return PlayLocally(WorldState::None, {});
+  const json body = {{"mode", BoardModeName(mode, daily)}, {"player", PlayerKey()}, {"name", PlayerName()}};
   KitHttpRequest request;
   request.method = "POST";
   request.url = board.address + "/api/games";
@@ -218,10 +203,25 @@ void StartOnBoard(const GameStart& local, Scene& pressedOn) {
   request.timeoutMs = kSeedWaitMs;
   board.askedAtMs = KitNowMs();
   board.seedAsked = KitHttpSend(request);
+  board.seedAnswer = SeedAnswer::Waiting;
   if (board.seedAsked < 0) PlayLocally(WorldState::Unreachable, std::string(kNoNetwork));
 }
 
-bool WaitingForBoardSeed() { return board.seedAsked >= 0; }
+SeedAnswer TakeBoardSeed(BoardSeed& seed) {
+  const SeedAnswer answer = board.seedAnswer;
+  if (answer == SeedAnswer::Waiting || answer == SeedAnswer::None) return answer;
+  board.seedAnswer = SeedAnswer::None;
+  if (answer == SeedAnswer::Given) {
+    seed = board.given;
+    board.gameOpen = true;
+  }
+  return answer;
+}
+
+void ForgetBoardSeed() {
+  Forget(board.seedAsked);
+  board.seedAnswer = SeedAnswer::None;
+}
 
 void HandInToBoard(const Zelvora& game, std::span<const std::uint8_t> file) {
   const bool fromBoard = game.seedSource == SeedSource::Board || game.seedSource == SeedSource::DailyBoard;

@@ -11,8 +11,8 @@
 #include <string>
 #include <string_view>
 
-#include "engine/scene.h"
-#include "game/game_frame.h"
+#include "base/game_seed.h"
+#include "base/modes.h"
 #include "state/zelvora.h"
 
 // The board in use: an address as records/world_player.h's BoardAddressFrom
@@ -29,18 +29,28 @@ inline constexpr std::int32_t kSeedWaitMs = 3000;
 // How long the board may take to answer a handed-in game (it re-plays it).
 inline constexpr int kHandInTimeoutMs = 30000;
 
-// Begins `local` from the screen START was pressed on. With no board, at
-// once: `pressedOn` is hidden and the game starts. With one, the board is
-// asked for a game of the same mode (the day's challenge for a daily start)
-// and the game starts when its seed comes, recorded as the board's
-// (SeedSource::Board, DailyBoard); if none comes within kSeedWaitMs, or the
-// board refuses, `local` starts, kept on this machine only. A start waiting
-// makes later calls do nothing; a screen left while it waits drops it.
-void StartOnBoard(const GameStart& local, Scene& pressedOn);
-bool WaitingForBoardSeed();
+// Asks the board in use for a game of `mode` (the day's challenge when
+// `daily`); TakeBoardSeed tells what came of it. A question still waiting is
+// forgotten first.
+void AskBoardSeed(GameMode mode, bool daily);
+enum class SeedAnswer {
+  None,       // nothing asked, or the answer was taken
+  Waiting,    // no answer yet, and kSeedWaitMs have not passed
+  Given,      // the board's seed: the game is played from it and handed in at its end
+  PlayAlone,  // none came in time, or the board refused: the game plays its own seed (TheWorldStanding says why)
+};
+struct BoardSeed {
+  std::uint64_t seed = 0;
+  SeedSource source = SeedSource::Board;  // DailyBoard for the day's challenge
+  std::string day;                        // the day's challenge's day as the board counts it; may be empty
+};
+// Given and PlayAlone are told once; Given fills `seed`.
+SeedAnswer TakeBoardSeed(BoardSeed& seed);
+// Forgets the question (its screen was left); a seed that comes later is thrown away.
+void ForgetBoardSeed();
 
 // Called with the replay file of every played game at its end: a game begun
-// from the board's seed is handed in (POST to the board), others are not.
+// from the seed TakeBoardSeed gave is handed in (POST to the board), others are not.
 void HandInToBoard(const Zelvora& game, std::span<const std::uint8_t> file);
 
 // Once a frame: takes the board's answers that came, and gives up waiting for

@@ -15,18 +15,48 @@
 
 namespace {
 
-// On the world board when one is in use; the pages stay up while its seed is on the way.
-void StartFromPages(Scene& pages, GameMode mode) {
+// A start waiting for the world board's seed, and the game it is otherwise.
+bool waitingForBoard = false;
+GameStart waitingStart;
+
+void ForgetWaitingStart() {
+  waitingForBoard = false;
+  ForgetBoardSeed();
+}
+
+}  // namespace
+
+void StartWhenTheBoardAnswers() {
+  if (!waitingForBoard) return;
+  Scene& pages = SceneOf(SceneId::Prestart);
+  BoardSeed seed;
+  const SeedAnswer answer = TakeBoardSeed(seed);
+  if (answer == SeedAnswer::Waiting) return;
+  waitingForBoard = false;
+  if (answer == SeedAnswer::None) return;
+  GameStart start = waitingStart;
+  if (answer == SeedAnswer::Given) {
+    start.seed = seed.seed;
+    start.seedSource = seed.source;
+    if (!seed.day.empty()) start.day = Text(seed.day);
+  }
+  HideScene(pages);
+  StartGame(start);
+}
+
+namespace {
+
+void StartModeGame(Scene& pages, GameMode mode) {
   GameStart start;
   start.mode = mode;
   start.seed = KitSeed();
-  StartOnBoard(start, pages);
+  StartFromPages(pages, start);
 }
-void StartNormalGame(Scene& scene, SceneObject&) { StartFromPages(scene, GameMode::Normal); }
+void StartNormalGame(Scene& scene, SceneObject&) { StartModeGame(scene, GameMode::Normal); }
 // The day is the one it is in UTC when the start is pressed.
-void StartDailyGame(Scene& pages, SceneObject&) { StartOnBoard(DailyStart(DayOf(KitUtcSeconds())), pages); }
-void StartHardGame(Scene& scene, SceneObject&) { StartFromPages(scene, GameMode::Hard); }
-void StartEndlessGame(Scene& scene, SceneObject&) { StartFromPages(scene, GameMode::Endless); }
+void StartDailyGame(Scene& pages, SceneObject&) { StartFromPages(pages, DailyStart(DayOf(KitUtcSeconds()))); }
+void StartHardGame(Scene& scene, SceneObject&) { StartModeGame(scene, GameMode::Hard); }
+void StartEndlessGame(Scene& scene, SceneObject&) { StartModeGame(scene, GameMode::Endless); }
 
 struct ModePages {
   std::string_view firstPage;  // the picture "infomation1" shows
@@ -67,7 +97,22 @@ void ShowOnlyPage(Scene& scene, int page) {
 
 }  // namespace
 
-void BuildPrestart(Scene& scene) { PlaceAll(scene, 0, kPrestartObjects); }
+void BuildPrestart(Scene& scene) {
+  PlaceAll(scene, 0, kPrestartObjects);
+  waitingForBoard = false;
+}
+
+void StartFromPages(Scene& pages, const GameStart& local) {
+  if (WorldBoardAddress().empty()) {
+    HideScene(pages);
+    StartGame(local);
+    return;
+  }
+  if (waitingForBoard) return;
+  waitingForBoard = true;
+  waitingStart = local;
+  AskBoardSeed(local.mode, IsDaily(local.seedSource));
+}
 
 void ShowModeInformation(GameMode mode) {
   Scene& prestart = SceneOf(SceneId::Prestart);
@@ -82,6 +127,7 @@ void OpenModeInformation(Scene& title, GameMode mode) {
   StopMusic("fever");
   PlaySoundEffect("btn_click");
   Scene& prestart = SceneOf(SceneId::Prestart);
+  ForgetWaitingStart();
   FindObject(prestart, "skip").onLeftClick = PagesOf(mode).start;
   InitObject(FindObject(prestart, "infomation1"), "infomation1", FindImage(PagesOf(mode).firstPage));
   ShowModeInformation(mode);
@@ -89,6 +135,7 @@ void OpenModeInformation(Scene& title, GameMode mode) {
 
 void ShowDailyInformation() {
   Scene& prestart = SceneOf(SceneId::Prestart);
+  ForgetWaitingStart();
   FindObject(prestart, "skip").onLeftClick = StartDailyGame;
   InitObject(FindObject(prestart, "infomation1"), "infomation1", FindImage("infomation_daily"));
   ShowScene(prestart);

@@ -951,7 +951,8 @@ open(sys.argv[1], "wb").write(r)' "$work/game/data/save/save0.dat"
       handed_in="$work/board/e2e-game-1.zrp"
       wait_until 30 "the game was not handed in" test -e "$handed_in"
       cmp -s "$handed_in" "$replay" || fail "the board got other bytes than the game kept"
-      "$work/game/zelvora" --verify-replay "$handed_in" > "$work/verify.out" || fail "the handed-in game does not verify"
+      "$work/game/zelvora" --verify-replay "$handed_in" > "$work/verify.out" ||
+        fail "the handed-in game does not verify: $(cat "$work/verify.out")"
       grep -q '^seed 0000000000003039, ' "$work/verify.out" || fail "not the board's seed: $(cat "$work/verify.out")"
     fi
     wait_until_still "on the ranking"

@@ -12,12 +12,14 @@
 #include <string>
 #include <vector>
 
+#include "app/program.h"
 #include "base/game_seed.h"
 #include "base/language.h"
 #include "game/world_board.h"
 #include "records/replay_file.h"
 #include "records/world_player.h"
 #include "screens/language_switch.h"
+#include "screens/prestart.h"
 #include "screens/ranking.h"
 #include "support/player_session.h"
 #include "support/screens_helpers.h"
@@ -98,7 +100,7 @@ TEST_F(WorldBoardTest, StartAsksTheBoardForEachModeAndPlaysTheSeedItHandsOut) {
     Scene& pages = SceneOf(SceneId::Prestart);
     HideScene(SceneOf(SceneId::Title));
     ShowScene(pages);
-    StartOnBoard(c.local, pages);
+    StartFromPages(pages, c.local);
     ASSERT_EQ(fake::Get().http.size(), 1u);
     const KitHttpRequest& asked = Sent(0).request;
     EXPECT_EQ(asked.method, "POST");
@@ -236,10 +238,16 @@ TEST_F(WorldBoardTest, TheFinishedGameIsHandedInAndTheRankingShowsWhatTheBoardSa
     EXPECT_EQ(replay.header.seed, 77u);
     EXPECT_EQ(replay.header.seedSource, SeedSource::Board);
     EXPECT_EQ(replay.header.score, Game().score);
+    const ReplayHeader header = replay.header;
     EXPECT_EQ(WorldLine(), "ワールドボードに送信中...");
 
     fake::Get().AnswerHttp(1, c.answer);
     testing_world::StepFrame();
+    // What was handed in plays back to the score it claims.
+    const WatchOutcome watched = PlayReplayToEnd(App(), std::move(replay));
+    EXPECT_TRUE(watched.finished && !watched.diverged);
+    EXPECT_EQ(Game().score, header.score);
+    EXPECT_EQ(watched.frames, header.frames);
     ShowLanguage("en");
     ShowRanking(GameMode::Normal, {});
     EXPECT_EQ(WorldLine(), c.english);
