@@ -23,6 +23,9 @@ class LocalServer {
     // Bound and listening here: connections wait in the queue until the thread accepts them.
     port_ = server_.bind_to_any_port("127.0.0.1");
     thread_ = std::thread([this] { server_.listen_after_bind(); });
+    // A stop() that came before the thread began to listen would go unheard,
+    // and the join in the destructor would wait for ever.
+    while (!server_.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
   ~LocalServer() {
     server_.stop();

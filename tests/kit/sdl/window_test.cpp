@@ -144,6 +144,34 @@ TEST_F(KitWindowTest, DroppedFilesWaitInOrderUntilTaken) {
   EXPECT_EQ(KitTakeDroppedFile(), "") << "a new start holds no old drop";
 }
 
+// Typed text is kept only while text input is on, in order, whole pieces up
+// to the cap, and stopping throws away what was not taken.
+TEST_F(KitWindowTest, TypedTextIsKeptWhileTextInputIsOn) {
+  auto type = [](const char* text) {
+    SDL_Event event{};
+    event.type = SDL_TEXTINPUT;
+    SDL_strlcpy(event.text.text, text, sizeof event.text.text);
+    ASSERT_EQ(SDL_PushEvent(&event), 1);
+  };
+  type("off");
+  KitPumpMessages();
+  EXPECT_EQ(KitTakeTypedText(), "") << "nothing is kept before text input starts";
+  ASSERT_EQ(KitStartTextInput(), 0);
+  type("Ab");
+  type("\u30bc");
+  KitPumpMessages();
+  EXPECT_EQ(KitTakeTypedText(), "Ab\u30bc");
+  EXPECT_EQ(KitTakeTypedText(), "") << "taken once";
+  const std::string piece(30, 'x');
+  for (std::size_t typed = 0; typed < kMaxTypedBytes + 2 * piece.size(); typed += piece.size()) type(piece.c_str());
+  KitPumpMessages();
+  EXPECT_EQ(KitTakeTypedText().size(), kMaxTypedBytes / piece.size() * piece.size()) << "whole pieces to the cap";
+  type("left");
+  KitPumpMessages();
+  ASSERT_EQ(KitStopTextInput(), 0);
+  EXPECT_EQ(KitTakeTypedText(), "");
+}
+
 TEST_F(KitWindowTest, ClearPaintsTheWholeBackBufferBlack) {
   kittest::TempDir dir;
   ASSERT_TRUE(kittest::WriteSolidPng(dir.Path("white.png"), 800, 600, 0xFFFFFFFF));
