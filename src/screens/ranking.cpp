@@ -1,6 +1,5 @@
 #include "screens/ranking.h"
 
-#include <algorithm>
 #include <array>
 #include <optional>
 #include <string>
@@ -133,17 +132,6 @@ void WatchDailyRow(Scene&, SceneObject&) {
   if (!replays.watchDaily()) ShowDailyRanking(lastMarkedDay);
 }
 
-// `pattern`'s words with `reason` for its %s, cut on a whole character to
-// what a label holds: a board's reason may run long.
-Text WithReason(std::string_view pattern, std::string_view reason) {
-  std::string words(Tr(pattern));
-  const std::size_t at = words.find("%s");
-  if (at != std::string::npos) words.replace(at, 2, Tr(reason));
-  std::size_t end = std::min(words.size(), Text::kCapacity);
-  while (end < words.size() && end > 0 && (static_cast<unsigned char>(words[end]) & 0xC0) == 0x80) --end;
-  return Text(std::string_view(words).substr(0, end));
-}
-
 // The world line as TheWorldStanding says: hidden with no board or no game on it.
 void RefreshWorldLine(Scene& scene) {
   const WorldStanding& standing = TheWorldStanding();
@@ -162,10 +150,10 @@ void RefreshWorldLine(Scene& scene) {
                                       : TrNumber(kPlacedWords, standing.place);
       break;
     case WorldState::Unreachable:
-      words = WithReason(kUnreachableWords, standing.reason);
+      words = TrText(kUnreachableWords, Tr(standing.reason));
       break;
     case WorldState::Refused:
-      words = WithReason(kRefusedWords, standing.reason);
+      words = TrText(kRefusedWords, Tr(standing.reason));
       break;
   }
   MakeTextAsset(scene.localAssets[kWorldPool], words.View());

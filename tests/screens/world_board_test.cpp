@@ -191,7 +191,7 @@ TEST_F(WorldBoardTest, TheFinishedGameIsHandedInAndTheRankingShowsWhatTheBoardSa
     std::string english;
     std::string japanese;
   };
-  // A label holds 127 bytes: a long reason is cut on a whole character.
+  // A label holds 127 bytes: a long reason is cut on a whole character (base/text.h).
   std::string longReason(60, 'a');
   for (int i = 0; i < 30; ++i) longReason += "\u00e9";
   auto cut = [](int accents) {
