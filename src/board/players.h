@@ -10,17 +10,12 @@
 #include <string>
 #include <string_view>
 
-// 32 characters 0-9 and a-f: 128 random bits written in lower-case hex.
-inline constexpr std::size_t kPlayerKeyChars = 32;
-bool IsPlayerKey(std::string_view key);
+// A key and a name are held to the rules the game writes them by
+// (IsPlayerKey, IsPlayerName). Letters are ASCII only: the page's fonts show
+// them everywhere alike, and no two names can look the same through another
+// script's look-alike letters.
+#include "records/world_player.h"
 
-// 1 to 16 characters, each an ASCII letter, a digit, a space, '.', '_' or
-// '-'; not starting or ending with a space, and no two spaces in a row, so
-// names that look alike on the page are not told apart by blanks. Letters
-// are ASCII only: the page's fonts show them everywhere alike, and no two
-// names can look the same through another script's look-alike letters.
-inline constexpr std::size_t kMaxNameChars = 16;
-bool IsPlayerName(std::string_view name);
 // The form names are compared in: ASCII letters in lower case. Two names with
 // the same fold are the same name.
 std::string FoldName(std::string_view name);
