@@ -92,7 +92,7 @@ root builds the page                 | 0    | without-sudo | none      | no     
 a sudoer runs every test             | 1000 | with-sudo    | none      | no      | test web board | 0 | sudo | libgtest-dev emscripten chromium nodejs npm libcpp-httplib-dev postgresql-15 wrk | -
 root runs the board                  | 0    | without-sudo | none      | no      | board     | 0    | root   | cmake libcpp-httplib-dev nlohmann-json3-dev libsqlite3-dev libpq-dev libssl-dev | postgresql-15 wrk libgtest-dev emscripten
 root tests the board                 | 0    | without-sudo | none      | no      | test board | 0   | root   | libgtest-dev libpq-dev postgresql-15 python3 wrk          | emscripten chromium
-root tests without the board         | 0    | without-sudo | none      | no      | test web  | 0    | root   | libgtest-dev chromium                                     | libcpp-httplib-dev postgresql-15 wrk
+root tests without the board         | 0    | without-sudo | none      | no      | test web  | 0    | root   | libgtest-dev chromium libcpp-httplib-dev                  | libpq-dev postgresql-15 wrk
 neither root nor sudo, play          | 1000 | without-sudo | none      | yes     | play      | 1    | -      | -                                                         | -
 neither root nor sudo, deb-src only  | 1000 | without-sudo | all       | no      | web       | 1    | -      | -                                                         | -
 neither, nothing missing             | 1000 | without-sudo | all       | yes     | test web  | 0    | -      | -                                                         | -
