@@ -30,6 +30,32 @@ struct ModeKeys {
 };
 ModeKeys modeKeys;
 
+// Says on stdout (the page's console in the browser) what the world board
+// made of the last game handed in, once per answer: the ranking shows it too,
+// and a player or a test watching the terminal learns it without a picture.
+void SayWorldStanding() {
+  static int told = 0;
+  const WorldStanding& standing = TheWorldStanding();
+  if (standing.changes == told) return;
+  told = standing.changes;
+  switch (standing.state) {
+    case WorldState::Placed:
+      std::printf("zelvora: on the world board: place %lld, %lld today\n", static_cast<long long>(standing.place),
+                  static_cast<long long>(standing.placeToday));
+      break;
+    case WorldState::Unreachable:
+      std::printf("zelvora: the world board cannot be reached (%s); the game is kept here\n", standing.reason.c_str());
+      break;
+    case WorldState::Refused:
+      std::printf("zelvora: the world board refused the game: %s\n", standing.reason.c_str());
+      break;
+    case WorldState::None:
+    case WorldState::Sending:
+      return;
+  }
+  std::fflush(stdout);
+}
+
 // Before BuildGame: font size 16 and the system pointer shown.
 constexpr int kStartFontSize = 16;
 
@@ -207,6 +233,7 @@ bool RunFrame(GameApp& app) {
     if (PictureHeld()) return true;
   }
   WorldBoardFrame();
+  SayWorldStanding();
   StartWhenTheBoardAnswers();
   if (KitKeyDown(kKeyEscape)) app.quitRequested = 1;
   HandleModeKeys();

@@ -909,11 +909,12 @@ PY
     press_escape
     finish_with 0
     ;;
-  world-board)
+  world-board|world-board-server)
     # The game on a world board named in the player's board file: ENDLESS's
     # START asks it for the seed, and the game's end hands the replay in. The
-    # board is a stand-in answering as the real one does, or the real server
-    # when ZELVORA_BOARD_URL names one (the replay is then not read back).
+    # board is a stand-in answering as the real one does (world-board), the
+    # real server started here (world-board-server, ZELVORA_BOARD_PROGRAM), or
+    # a real one already serving at ZELVORA_BOARD_URL.
     start_xvfb
     write_window_settings
     mkdir -p "$work/game/data/save" "$work/board"
@@ -922,7 +923,17 @@ r = bytearray(484)
 r[0x149] = 1
 open(sys.argv[1], "wb").write(r)' "$work/game/data/save/save0.dat"
     board_url=${ZELVORA_BOARD_URL:-}
-    if [ -z "$board_url" ]; then
+    stand_in=0
+    if [ -z "$board_url" ] && [ "$case_name" = world-board-server ]; then
+      [ -x "${ZELVORA_BOARD_PROGRAM:-}" ] || fail "ZELVORA_BOARD_PROGRAM names no board server"
+      # The re-play reads the game's data beside the server, as an installed board does.
+      env -u DISPLAY SDL_AUDIODRIVER=dummy "$ZELVORA_BOARD_PROGRAM" --listen 127.0.0.1:0 --data "$work/board" \
+        --site "$work/board/no-site" --verifiers 1 > "$work/board.out" 2> "$work/board.err" &
+      helper_pids+=($!)
+      wait_until 30 "the board server did not start: $(cat "$work/board.err")" grep -q '^zelvora-board: serving ' "$work/board.out"
+      board_url=$(sed -n 's|^zelvora-board: serving \(http://[0-9.:]*\)/.*|\1|p' "$work/board.out")
+    elif [ -z "$board_url" ]; then
+      stand_in=1
       # Not through the python3 function above: the helper killed must be the server itself.
       command python3 "$(dirname "$0")/stand_in_board.py" "$work/board" &
       helper_pids+=($!)
@@ -935,7 +946,7 @@ open(sys.argv[1], "wb").write(r)' "$work/game/data/save/save0.dat"
     click 60 108                 # ENDLESS-MODE: its page
     click 690 520                # start
     wait_until 10 "the ENDLESS game never moved" moves
-    [ -n "${ZELVORA_BOARD_URL:-}" ] || grep -q '"mode": "endless"' "$work/board/asked.json" ||
+    [ "$stand_in" = 0 ] || grep -q '"mode": "endless"' "$work/board/asked.json" ||
       fail "the board was not asked for an ENDLESS game"
     # Shots at the corner miss, and missed pieces take the lives.
     xdotool mousemove --window "$window" 795 595
@@ -947,13 +958,32 @@ open(sys.argv[1], "wb").write(r)' "$work/game/data/save/save0.dat"
     done
     test -e "$replay" || fail "the ENDLESS game did not end"
     [ -e "$work/game/data/save/player.key" ] || fail "no player key was kept"
-    if [ -z "${ZELVORA_BOARD_URL:-}" ]; then
+    if [ "$stand_in" = 1 ]; then
       handed_in="$work/board/e2e-game-1.zrp"
       wait_until 30 "the game was not handed in" test -e "$handed_in"
       cmp -s "$handed_in" "$replay" || fail "the board got other bytes than the game kept"
       "$work/game/zelvora" --verify-replay "$handed_in" > "$work/verify.out" ||
         fail "the handed-in game does not verify: $(cat "$work/verify.out")"
       grep -q '^seed 0000000000003039, ' "$work/verify.out" || fail "not the board's seed: $(cat "$work/verify.out")"
+    fi
+    # The game says where the board placed it (the ranking shows the same).
+    wait_until 60 "the game never told its world place: $(cat "$work/game.out")" \
+      grep -q '^zelvora: on the world board: place [1-9][0-9]*, [1-9][0-9]* today$' "$work/game.out"
+    if [ "$case_name" = world-board-server ]; then
+      # The first game on a new board is its first place, at the score the
+      # server's re-play reached, which is the score the game itself kept.
+      grep -q '^zelvora: on the world board: place 1, 1 today$' "$work/game.out" ||
+        fail "not the first place: $(cat "$work/game.out")"
+      "$work/game/zelvora" --verify-replay "$replay" > "$work/verify.out" || fail "the kept game does not verify"
+      score=$(sed -n 's/^mode ENDLESS score \(-\{0,1\}[0-9]*\) .*/\1/p' "$work/verify.out")
+      python3 - "$board_url" "$score" "$replay" <<'PY' || fail "the board does not list the game as played"
+import json, sys, urllib.request
+url, score, replay = sys.argv[1], int(sys.argv[2]), sys.argv[3]
+rows = json.load(urllib.request.urlopen(url + "/api/board?mode=endless&period=day"))["rows"]
+assert len(rows) == 1 and rows[0]["place"] == 1 and rows[0]["score"] == score, rows
+listed = urllib.request.urlopen(url + "/api/replays/" + rows[0]["id"] + ".zrp").read()
+assert listed == open(replay, "rb").read(), "the listed replay is not the game's"
+PY
     fi
     wait_until_still "on the ranking"
     for _ in $(seq 30); do
