@@ -4,7 +4,8 @@
 # the world board's server (its handlers, stores and verifiers, then the real
 # server over HTTP on SQLite and on a PostgreSQL 15 each test starts),
 # the game's tests once more under AddressSanitizer and UBSan, a short run of
-# each fuzz target, and the browser build played in headless Chromium. The
+# each fuzz target, and the browser build played in headless Chromium, alone
+# and on the world board the server serves it from. The
 # first run on a machine installs the test, browser and board tools
 # (scripts/setup.sh test web board) and builds the browser's libraries into a cache
 # outside the clone (10-25 minutes).
@@ -33,4 +34,4 @@ ctest --test-dir build-fuzz --output-on-failure -j"$jobs"
 
 # The page, built from the same tree, against the desktop game just built.
 bash scripts/web.sh --build-only
-bash tests/web/run.sh build-web/site build/zelvora
+bash tests/web/run.sh build-web/site build/zelvora build/zelvora-board

@@ -76,7 +76,7 @@ constexpr Builder kBuilders[] = {
 // watched one ends its watch, which returns to the ranking as it was.
 void ShowEndOfGame(const GameResult& result) {
   if (result.watched) {
-    FinishWatching();
+    FinishWatching(result.score, result.bestChain);
   } else {
     ShowGameResult(result);
   }

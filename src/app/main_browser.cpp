@@ -26,6 +26,7 @@
 #include "game/world_board.h"
 #include "kit/kit.h"
 #include "records/replay_file.h"
+#include "records/world_player.h"
 #include "screens/replay_viewer.h"
 #include "state/game_app.h"
 
@@ -94,7 +95,10 @@ void FollowPageWatch() {
     pageWatch = PageWatch::Watching;
   } else if (pageWatch == PageWatch::Watching && !WatchingReplay()) {
     const WatchOutcome outcome = LastWatchOutcome();
-    pageWatch = outcome.finished && !outcome.diverged ? PageWatch::Watched : PageWatch::Failed;
+    if (!outcome.finished || outcome.diverged) return FailPageWatch("the replay parted from its recording");
+    pageWatch = PageWatch::Watched;
+    EM_ASM({ console.info('zelvora: watched to its end: score ' + $0 + ' chain ' + $1); }, outcome.score,
+           outcome.bestChain);
   }
 }
 
@@ -114,10 +118,27 @@ void EndInPage() {
   });
 }
 
+// Once the page plays on a board, its board page (same address) finds the
+// player's own rows by the key the game plays under: the key goes to the
+// site's local storage, which only pages of this address read.
+void ShareKeyWithBoardPage() {
+  static bool shared = false;
+  if (shared || WorldBoardAddress().empty()) return;
+  shared = true;
+  EM_ASM({
+    try {
+      localStorage.setItem('zelvora.player', UTF8ToString($0));
+    } catch (error) {
+      // a browser that keeps nothing: the board page shows no own place
+    }
+  }, PlayerKey().c_str());
+}
+
 void AnimationFrame() {
   if (!pacer.Take(KitNowMs())) return;
   ++framesRun;
   FollowPageWatch();
+  ShareKeyWithBoardPage();
   if (!RunFrame(App())) EndInPage();
 }
 

@@ -200,11 +200,11 @@ bool WatchDailyReplay() {
   return true;
 }
 
-void FinishWatching() {
+void FinishWatching(std::int32_t score, std::int32_t bestChain) {
   Replays& r = State();
   Watch& w = r.watch;
   if (!w.active) return;
-  r.outcome = {true, PlaybackDiverged() || !PlaybackAtEnd(), PlayedFrames()};
+  r.outcome = {true, PlaybackDiverged() || !PlaybackAtEnd(), PlayedFrames(), score, bestChain};
   if (r.outcome.diverged) MarkUnplayable(w);
   EndWatch(w);
   // The game's end has already left its scenes.

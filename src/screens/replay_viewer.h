@@ -41,8 +41,8 @@ using WatchEndHandler = void (*)(const ReplayHeader& watched);
 void SetWatchEndHandler(WatchEndHandler handler);
 // The game's end while watching (the builder's end of a watched game): checks
 // that the stream was used up exactly, stops the playback, and ends with the
-// watch's end handler.
-void FinishWatching();
+// watch's end handler. `score` and `bestChain` are the watched game's as it ended.
+void FinishWatching(std::int32_t score, std::int32_t bestChain);
 // Every shown frame, held ones too: takes the files dropped on the window. On
 // the title or a ranking the first one that reads as a replay is watched;
 // one that does not shows a message and changes nothing. Anywhere else, and
@@ -70,6 +70,7 @@ struct WatchOutcome {
   bool finished = false;  // the game reached its end
   bool diverged = false;  // a reading was missing, or readings were left over
   std::uint32_t frames = 0;
+  std::int32_t score = 0, bestChain = 0;  // as the watched game ended
 };
 WatchOutcome LastWatchOutcome();
 

@@ -366,6 +366,7 @@ TEST_F(ReplayGameTest, VerifyingTellsTheSeedAndWhereItCameFrom) {
 
 TEST_F(ReplayGameTest, WatchingChangesNoFileAndNoRecord) {
   PlayScriptedGame(GameMode::Normal);
+  const Zelvora played = Game();
   if (Active(SceneId::PopMsg)) testing_world::ClickAt(400, 300);
   SaveConfig();
   const std::vector<std::string> files = {std::string(kSavePath), std::string(kStatsPath), std::string(kConfigPath),
@@ -402,6 +403,8 @@ TEST_F(ReplayGameTest, WatchingChangesNoFileAndNoRecord) {
   EXPECT_FALSE(WatchingReplay());
   EXPECT_TRUE(LastWatchOutcome().finished);
   EXPECT_FALSE(LastWatchOutcome().diverged);
+  EXPECT_EQ(LastWatchOutcome().score, played.score) << "the watch ends where the game did";
+  EXPECT_EQ(LastWatchOutcome().bestChain, played.bestChain);
   EXPECT_TRUE(Active(SceneId::Ranking));
   EXPECT_FALSE(Active(SceneId::PopMsg)) << "no announcement";
 
