@@ -27,6 +27,7 @@ struct ModeKeys {
   std::uint8_t windowed = 1;  // the mode in force: 1 window, 0 full screen
   bool latched = false;       // F11 or Alt+Enter is held after it switched the mode
   bool altSeen = false;       // the last frame read an Alt key down
+  bool escapeTyped = false;   // Escape went down while text was typed, and is still held
 };
 ModeKeys modeKeys;
 
@@ -235,7 +236,15 @@ bool RunFrame(GameApp& app) {
   WorldBoardFrame();
   SayWorldStanding();
   StartWhenTheBoardAnswers();
-  if (KitKeyDown(kKeyEscape)) app.quitRequested = 1;
+  // Escape ends the game, except while the player types a name: there it
+  // cancels the typing, and the same press does not go on to end the game.
+  if (KitKeyDown(kKeyEscape) == 0) {
+    modeKeys.escapeTyped = false;
+  } else if (KitTextInputOn() == 1) {
+    modeKeys.escapeTyped = true;
+  } else if (!modeKeys.escapeTyped) {
+    app.quitRequested = 1;
+  }
   HandleModeKeys();
   // Drawing advances animations the rules can see, so a fast replay draws every game frame.
   int gameFrames = StepViewer();

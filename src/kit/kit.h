@@ -132,6 +132,8 @@ int KitStartTextInput();
 int KitStopTextInput();
 // The UTF-8 typed since the last take, whole characters only; empty when none.
 std::string KitTakeTypedText();
+// 1 while text input is on, else 0.
+int KitTextInputOn();
 
 // --- Network --------------------------------------------------------------
 // HTTP exchanges that never hold up a frame: KitHttpSend hands a request to

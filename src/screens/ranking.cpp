@@ -261,7 +261,12 @@ void EditName(Scene& scene) {
   const bool pressedEnter = enter && !editor.enterHeld;
   editor.enterHeld = enter;
   if (changed) ShowTypedName(scene);
-  if (pressedEnter) ConfirmName(scene);
+  if (pressedEnter) return ConfirmName(scene);
+  // Escape is CANCEL here (the game ends on it only outside the typing).
+  if (KitKeyDown(kKeyEscape) == 1) {
+    PlaySoundEffect("btn_click");
+    CloseNameEditor(scene);
+  }
 }
 
 // Shows one board's rows and hides the other's.

@@ -425,6 +425,29 @@ TEST_F(NameScreenTest, TypedCharactersANameMayNotHoldAreNotEntered) {
   }
 }
 
+// Escape ends the game everywhere but while a name is typed: there it is
+// CANCEL, and the press that cancelled, still held, ends nothing.
+TEST_F(NameScreenTest, EscapeCancelsTheTypingAndEndsTheGameOnlyOnTheNextPress) {
+  fake::Kit& kit = fake::Get();
+  ASSERT_TRUE(StorePlayerName("Old"));
+  UseWorldBoard("http://board.test");
+  ShowRanking(GameMode::Normal, {});
+  testing_world::StepFrame();
+  ClickWhatShows(SceneId::Ranking, "name_button");
+  TypeKeys("\b\b\bNew");
+  kit.keysDown.insert(kKeyEscape);
+  EXPECT_TRUE(testing_world::StepFrame(10)) << "the game goes on while Escape is held";
+  EXPECT_FALSE(Visible(SceneId::Ranking, "name_typed"));
+  EXPECT_FALSE(kit.textInputOn);
+  EXPECT_EQ(PlayerName(), "Old");
+  EXPECT_TRUE(Visible(SceneId::Ranking, "backtotitle"));
+  kit.keysDown.erase(kKeyEscape);
+  EXPECT_TRUE(testing_world::StepFrame());
+  kit.keysDown.insert(kKeyEscape);
+  EXPECT_FALSE(testing_world::StepFrame()) << "a new press of Escape ends the game";
+  kit.keysDown.erase(kKeyEscape);
+}
+
 TEST_F(NameScreenTest, EnterKeepsTheNameCancelKeepsTheOldOneInBothLanguages) {
   struct Case {
     const char* language;

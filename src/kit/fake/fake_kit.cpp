@@ -293,6 +293,8 @@ int KitStopTextInput() {
 
 std::string KitTakeTypedText() { return std::exchange(Get().typed, {}); }
 
+int KitTextInputOn() { return Get().textInputOn ? 1 : 0; }
+
 int KitHttpSend(const KitHttpRequest& request) {
   fake::Kit& kit = Get();
   if (kit.httpOff) return -1;

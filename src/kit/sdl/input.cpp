@@ -143,3 +143,5 @@ int KitStopTextInput() {
 }
 
 std::string KitTakeTypedText() { return std::exchange(State().typed, {}); }
+
+int KitTextInputOn() { return State().typing ? 1 : 0; }

@@ -156,7 +156,9 @@ TEST_F(KitWindowTest, TypedTextIsKeptWhileTextInputIsOn) {
   type("off");
   KitPumpMessages();
   EXPECT_EQ(KitTakeTypedText(), "") << "nothing is kept before text input starts";
+  EXPECT_EQ(KitTextInputOn(), 0);
   ASSERT_EQ(KitStartTextInput(), 0);
+  EXPECT_EQ(KitTextInputOn(), 1);
   type("Ab");
   type("\u30bc");
   KitPumpMessages();
@@ -169,6 +171,7 @@ TEST_F(KitWindowTest, TypedTextIsKeptWhileTextInputIsOn) {
   type("left");
   KitPumpMessages();
   ASSERT_EQ(KitStopTextInput(), 0);
+  EXPECT_EQ(KitTextInputOn(), 0);
   EXPECT_EQ(KitTakeTypedText(), "");
 }
 
