@@ -287,8 +287,13 @@ Answer SubmitGameHandler(const BoardRequest& request, BoardContext& context) {
                  {"places", places},
                  {"played", IsoTime(entry.playedMs)},
                  {"playedMs", entry.playedMs},
-                 {"replay", "/api/replays/" + id + ".zrp"}};
+                 {"replay", "/api/replays/" + id + ".zrp"},
+                 {"lateMs", Elapsed(submission) - submission.clockSpanMs}};
   if (entry.day) answer["day"] = DayText(*entry.day);
+  // How late real games arrive is what the late margin is set from.
+  std::fprintf(stderr, "zelvora-board: listed %s (%s, score %lld), %lld ms after its own clock time\n", id.c_str(),
+               std::string(RowOf(entry.mode).name).c_str(), static_cast<long long>(entry.score),
+               static_cast<long long>(Elapsed(submission) - submission.clockSpanMs));
   return JsonAnswer(201, answer);
 }
 

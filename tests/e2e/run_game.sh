@@ -984,6 +984,8 @@ assert len(rows) == 1 and rows[0]["place"] == 1 and rows[0]["score"] == score, r
 listed = urllib.request.urlopen(url + "/api/replays/" + rows[0]["id"] + ".zrp").read()
 assert listed == open(replay, "rb").read(), "the listed replay is not the game's"
 PY
+      # How late a desktop game arrives, for the board's late margin.
+      grep -h 'ms after its own clock time' "$work/board.err" || fail "the board did not say how late the game came"
     fi
     wait_until_still "on the ranking"
     for _ in $(seq 30); do

@@ -2,8 +2,9 @@
 // the board server): zelvora-board serves the page, a game played there is
 // re-played by the server and listed on /board/ at the place the server
 // computed, highlighted as the player's own, and its row's "watch" plays it
-// in the page to the end score the game reached. ENDLESS and the day's
-// challenge alike.
+// in the page to the end score the game reached. ENDLESS, on a CPU slowed
+// as a phone's is, and the day's challenge alike; how late each arrived
+// after its own clock time is printed, for the board's late margin.
 //
 // ZELVORA_SITE_URL  the board server's address (it serves the page too)
 // ZELVORA_GAME      the desktop game, to verify what the board lists
@@ -35,6 +36,13 @@ async function withBrowser(body) {
 
 async function openOnBoard(browser, query = '') {
   const page = await openPage(browser, { query });
+  // The board's answers to handed-in games say how late each came.
+  page.lateMs = [];
+  page.on('response', (response) => {
+    if (response.request().method() === 'POST' && /\/api\/games\/[^/]+$/.test(new URL(response.url()).pathname)) {
+      response.json().then((body) => page.lateMs.push(body.lateMs), () => {});
+    }
+  });
   await waitForTitle(page);
   await page.waitForFunction(() => Module._zelvora_on_world_board() === 1, { timeout: 10000 });
   return page;
@@ -149,10 +157,14 @@ test('games played on the page are listed on the board at the server\'s place an
     await page.close();
     page = await openOnBoard(browser);
 
+    const cpu = await page.target().createCDPSession();
+    await cpu.send('Emulation.setCPUThrottlingRate', { rate: 3 });
     await click(page, 60, 108);   // ENDLESS-MODE: its page
     await click(page, 690, 520);  // start
     const endless = await playUntilPlaced(page, '/player/save/replays/endless-last.zrp', 300000);
-    console.log(`ENDLESS on the board in ${endless.seconds} s: place ${endless.place}, ${endless.today} today`);
+    await cpu.send('Emulation.setCPUThrottlingRate', { rate: 1 });
+    console.log(`ENDLESS on a CPU 3 times slower, on the board in ${endless.seconds} s: place ${endless.place}, ` +
+                `${endless.today} today, ${page.lateMs.at(-1)} ms after its own clock time`);
     assert.deepEqual([endless.place, endless.today], [1, 1], 'the first game on a new board');
     await checkListed(browser, 'endless', 'day', endless);
 
@@ -160,7 +172,8 @@ test('games played on the page are listed on the board at the server\'s place an
     await click(page, 60, 198);   // DAILY-CHALLENGE: its page
     await click(page, 690, 520);  // start
     const daily = await playUntilPlaced(page, '/player/save/replays/daily.zrp', 400000);
-    console.log(`the day's challenge on the board in ${daily.seconds} s: place ${daily.place}`);
+    console.log(`the day's challenge on the board in ${daily.seconds} s: place ${daily.place}, ` +
+                `${page.lateMs.at(-1)} ms after its own clock time`);
     assert.equal(daily.place, 1);
     const today = await json('/api/daily');
     assert.ok(today.seed, JSON.stringify(today));

@@ -66,3 +66,5 @@ if [ -z "$board_url" ]; then
 fi
 ZELVORA_NODE_MODULES="$modules/node_modules" ZELVORA_SITE_URL="$board_url" ZELVORA_GAME="$game" \
   node --test --test-concurrency=1 "$here/board.test.mjs" || { cat "$work/board.err" >&2; exit 1; }
+# How late the page's games arrived, for the board's late margin.
+grep -h 'ms after its own clock time' "$work/board.err"
