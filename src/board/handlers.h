@@ -10,9 +10,13 @@
 #include "board/exchange.h"
 #include "board/verifier.h"
 
-// How long after a game's own clock time its replay may still arrive. Set
-// from games played on real devices; --late-margin-ms overrides it.
-inline constexpr std::int64_t kLateMarginMs = 2 * kMinuteMs;
+// How long after a game's own clock time its replay may still arrive.
+// Real games came 2.0-2.3 s after it (the last picture's two seconds, the
+// token's and the upload's round trips), on the desktop and in the browser,
+// on a CPU three times slower too; the margin is the game's own wait for
+// the board's answer (30 s), so a slow line still fits and a slowed clock
+// gains a player at most 30 s. --late-margin-ms overrides it.
+inline constexpr std::int64_t kLateMarginMs = 30'000;
 // A player's clock may run a little faster than the server's: a game may
 // arrive this fraction of its clock time sooner than its clock ran (one part
 // in a thousand, ten times a plain quartz clock's error).
