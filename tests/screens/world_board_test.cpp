@@ -50,6 +50,16 @@ std::string WorldLine() {
   return line.visible == 1 ? std::string(line.asset->content.View()) : std::string();
 }
 
+// The NORMAL ranking's world line in each language.
+void ExpectWorldLines(const std::string& english, const std::string& japanese) {
+  ShowLanguage("en");
+  ShowRanking(GameMode::Normal, {});
+  EXPECT_EQ(WorldLine(), english);
+  ShowLanguage("ja");
+  ShowRanking(GameMode::Normal, {});
+  EXPECT_EQ(WorldLine(), japanese);
+}
+
 class WorldBoardTest : public ScreenTest {
  protected:
   void SetUp() override {
@@ -175,12 +185,7 @@ TEST_F(WorldBoardTest, ABoardThatIsAwaySlowOrRefusesLeavesTheGameToItsOwnSeed) {
     player_session::PlayToTheRanking();
     ASSERT_TRUE(Active(SceneId::Ranking));
     EXPECT_EQ(fake::Get().http.size(), 1u) << "a game not begun from the board's seed is not handed in";
-    ShowLanguage("en");
-    ShowRanking(GameMode::Normal, {});
-    EXPECT_EQ(WorldLine(), c.english);
-    ShowLanguage("ja");
-    ShowRanking(GameMode::Normal, {});
-    EXPECT_EQ(WorldLine(), c.japanese);
+    ExpectWorldLines(c.english, c.japanese);
   }
 }
 
@@ -248,12 +253,7 @@ TEST_F(WorldBoardTest, TheFinishedGameIsHandedInAndTheRankingShowsWhatTheBoardSa
     EXPECT_TRUE(watched.finished && !watched.diverged);
     EXPECT_EQ(Game().score, header.score);
     EXPECT_EQ(watched.frames, header.frames);
-    ShowLanguage("en");
-    ShowRanking(GameMode::Normal, {});
-    EXPECT_EQ(WorldLine(), c.english);
-    ShowLanguage("ja");
-    ShowRanking(GameMode::Normal, {});
-    EXPECT_EQ(WorldLine(), c.japanese);
+    ExpectWorldLines(c.english, c.japanese);
   }
 }
 
