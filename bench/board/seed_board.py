@@ -5,9 +5,9 @@
     seed_board.py --program build/zelvora-board --database URL --entries 1000000
 
 The schema is the server's own: --migrate-to 1 makes the tables players,
-games and entries, which are filled here in bulk; --migrate-to 2 then builds
-the boards (the bests table) from the entries with the server's own
-migration. Every entry is a NORMAL game of a player of its own (the largest
+games and entries, which are filled here in bulk; migrating to the server's
+latest version then builds the boards (the bests and their bands of scores)
+from the entries with the server's own migrations. Every entry is a NORMAL game of a player of its own (the largest
 all-time board N entries can make), played at a time spread evenly over the
 90 days before now, with a score spread over -500000..499999. Replays are
 16-byte stand-ins: reading a board never reads them.
@@ -15,12 +15,20 @@ all-time board N entries can make), played at a time spread evenly over the
 import argparse
 import hashlib
 import os
+import re
 import sqlite3
 import subprocess
 import time
 
 DAY_MS = 86_400_000
 PSQL = "/usr/lib/postgresql/15/bin/psql"
+
+
+def latest_schema():
+    """kSchemaVersion of the server's source."""
+    header = os.path.join(os.path.dirname(__file__), "..", "..", "src", "board", "board_store.h")
+    with open(header) as f:
+        return int(re.search(r"kSchemaVersion = (\d+);", f.read()).group(1))
 
 
 def migrate(program, store, version):
@@ -83,7 +91,7 @@ def main():
     else:
         seed_sqlite(os.path.join(args.data, "board.sqlite"), args.entries, now_ms)
     seeded = time.monotonic()
-    migrate(args.program, store, 2)
+    migrate(args.program, store, latest_schema())
     if args.database:
         subprocess.run([PSQL, "-q", "-d", args.database, "-c", "VACUUM ANALYZE"], check=True)
     print("seeded %d entries in %.0f s, built the boards in %.0f s" % (args.entries, seeded - started,

@@ -31,7 +31,7 @@ struct StoreError : std::runtime_error {
 };
 
 // The version the schema of this build reaches; migrations run from 1 up to it.
-inline constexpr int kSchemaVersion = 2;
+inline constexpr int kSchemaVersion = 3;
 
 struct NewGame {
   std::string id;  // RandomId()
@@ -99,6 +99,16 @@ struct BoardRow {
   std::int64_t playerId = 0;
 };
 
+// A player's row and the rows either side of it.
+struct BoardAround {
+  BoardRow player;
+  std::vector<BoardRow> rows;  // in board order, the player's row among them
+};
+
+// The player's row with the rows just above it and just below it (each
+// nearest first), placed by the player's place.
+BoardAround PlaceAround(const BoardRow& player, std::vector<BoardRow> above, std::vector<BoardRow> below);
+
 class BoardStore {
  public:
   virtual ~BoardStore() = default;
@@ -114,6 +124,8 @@ class BoardStore {
   // The daily secret: the one kept, or `candidate` when none was kept yet
   // (then kept for good). Every server of one database gets the same.
   virtual std::vector<std::uint8_t> DailySecret(std::span<const std::uint8_t> candidate) = 0;
+  // The daily secret kept, writing nothing (a read-only server); nullopt when none was kept yet.
+  virtual std::optional<std::vector<std::uint8_t>> KeptDailySecret() = 0;
 
   // In one transaction: the key's player is made or found; its name is set to
   // game.name unless another key holds that name (NameTaken); the limits are
@@ -132,6 +144,10 @@ class BoardStore {
   virtual std::vector<BoardRow> ReadBoard(const BoardKey& board, std::int64_t offset, int limit) = 0;
   // The player's row on a board, with its place; nullopt when the player has none there.
   virtual std::optional<BoardRow> PlayerRow(const BoardKey& board, std::int64_t playerId) = 0;
+  // The player's row and up to `places` rows before and after it, read
+  // together; nullopt when the player has none there. Its cost grows with
+  // the board's bands of scores, not with the player's place.
+  virtual std::optional<BoardAround> Around(const BoardKey& board, std::int64_t playerId, int places) = 0;
 
   // The player holding a key, or holding a name (by FoldName); nullopt when none.
   virtual std::optional<std::int64_t> PlayerWithKey(const KeyHash& key) = 0;

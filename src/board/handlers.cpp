@@ -329,12 +329,9 @@ Answer BoardHandler(const BoardRequest& request, BoardContext& context) {
     } else {
       return Refuse(Refusal::BadQuery);
     }
-    const std::optional<BoardRow> row = player ? context.store.PlayerRow(board, *player) : std::nullopt;
-    answer["player"] = row ? RowJson(*row) : json(nullptr);
-    if (row) {
-      const std::int64_t first = std::max<std::int64_t>(1, row->place - kAroundPlaces);
-      rows = context.store.ReadBoard(board, first - 1, static_cast<int>(row->place - first) + 1 + kAroundPlaces);
-    }
+    std::optional<BoardAround> near = player ? context.store.Around(board, *player, kAroundPlaces) : std::nullopt;
+    answer["player"] = near ? RowJson(near->player) : json(nullptr);
+    if (near) rows = std::move(near->rows);
   } else {
     rows = context.store.ReadBoard(board, 0, *limit);
   }

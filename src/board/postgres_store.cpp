@@ -20,6 +20,13 @@ struct Migration {
 // Numbered migrations: each up takes the schema from version-1 to version,
 // each down back. A day is played_ms / 86400000; a week starts on the Monday,
 // (day + 3) % 7 days before (1970-01-01 was a Thursday).
+//
+// best_bands counts each board's rows by band of 256 scores (score >> 8, so
+// negative scores floor too), kept by a trigger on bests: a place is the sum
+// of the bands above the row's and a count within its own band, never a
+// count over every row above it. A best only rises, so a commit takes the
+// band rows of each board in rising order and two commits cannot deadlock
+// on them.
 constexpr std::array<Migration, kSchemaVersion> kMigrations = {{
     {1,
      R"(CREATE TABLE players (
@@ -90,6 +97,37 @@ constexpr std::array<Migration, kSchemaVersion> kMigrations = {{
         ) AS ranked
         WHERE rank = 1;)",
      R"(DROP TABLE bests;)"},
+    {3,
+     R"(CREATE TABLE best_bands (
+          mode SMALLINT NOT NULL,
+          period SMALLINT NOT NULL,
+          start INTEGER NOT NULL,
+          band INTEGER NOT NULL,
+          tally BIGINT NOT NULL,
+          PRIMARY KEY (mode, period, start, band));
+        INSERT INTO best_bands (mode, period, start, band, tally)
+        SELECT mode, period, start, score >> 8, COUNT(*) FROM bests GROUP BY mode, period, start, score >> 8;
+        CREATE FUNCTION bests_band_tally() RETURNS trigger LANGUAGE plpgsql AS $$
+        BEGIN
+          IF TG_OP = 'UPDATE' AND OLD.score >> 8 = NEW.score >> 8 THEN
+            RETURN NULL;
+          END IF;
+          IF TG_OP IN ('UPDATE', 'DELETE') THEN
+            UPDATE best_bands SET tally = tally - 1
+            WHERE mode = OLD.mode AND period = OLD.period AND start = OLD.start AND band = OLD.score >> 8;
+          END IF;
+          IF TG_OP IN ('INSERT', 'UPDATE') THEN
+            INSERT INTO best_bands (mode, period, start, band, tally)
+            VALUES (NEW.mode, NEW.period, NEW.start, NEW.score >> 8, 1)
+            ON CONFLICT (mode, period, start, band) DO UPDATE SET tally = best_bands.tally + 1;
+          END IF;
+          RETURN NULL;
+        END $$;
+        CREATE TRIGGER bests_band_tally AFTER INSERT OR DELETE OR UPDATE OF score ON bests
+          FOR EACH ROW EXECUTE FUNCTION bests_band_tally();)",
+     R"(DROP TRIGGER bests_band_tally ON bests;
+        DROP FUNCTION bests_band_tally();
+        DROP TABLE best_bands;)"},
 }};
 
 // Held while the schema changes, so servers starting together migrate once.
@@ -144,10 +182,34 @@ constexpr const char* kReadBoard =
 constexpr const char* kPlayerBest =
     "SELECT b.score, b.chain, b.entry_id, b.played_ms, b.player_id, p.name FROM bests b "
     "JOIN players p ON p.id = b.player_id WHERE b.mode = $1 AND b.period = $2 AND b.start = $3 AND b.player_id = $4";
+// The rows before a row of score $4, time $5 and entry $6: whole bands above
+// its band, the rows above it in its band, and its ties that come first.
 constexpr const char* kRowsBefore =
-    "SELECT (SELECT COUNT(*) FROM bests WHERE mode = $1 AND period = $2 AND start = $3 AND score > $4) + "
+    "SELECT (SELECT COALESCE(SUM(tally), 0) FROM best_bands WHERE mode = $1 AND period = $2 AND start = $3 AND "
+    "band > $4::integer >> 8) + "
+    "(SELECT COUNT(*) FROM bests WHERE mode = $1 AND period = $2 AND start = $3 AND score > $4 AND "
+    "score <= ($4::integer | 255)) + "
     "(SELECT COUNT(*) FROM bests WHERE mode = $1 AND period = $2 AND start = $3 AND score = $4 AND "
-    "(played_ms < $5 OR (played_ms = $5 AND entry_id < $6)))";
+    "(played_ms, entry_id) < ($5, $6))";
+// The $7 rows just before and just after a row of score $4, time $5 and entry
+// $6, each nearest first: its ties on that side, then the scores beyond,
+// each an index range from the row outwards.
+constexpr const char* kRowsAbove =
+    "(SELECT b.score, b.chain, b.entry_id, b.played_ms, b.player_id, p.name FROM bests b "
+    "JOIN players p ON p.id = b.player_id WHERE b.mode = $1 AND b.period = $2 AND b.start = $3 AND b.score = $4 AND "
+    "(b.played_ms, b.entry_id) < ($5, $6) ORDER BY b.played_ms DESC, b.entry_id DESC LIMIT $7) "
+    "UNION ALL (SELECT b.score, b.chain, b.entry_id, b.played_ms, b.player_id, p.name FROM bests b "
+    "JOIN players p ON p.id = b.player_id WHERE b.mode = $1 AND b.period = $2 AND b.start = $3 AND b.score > $4 "
+    "ORDER BY b.score, b.played_ms DESC, b.entry_id DESC LIMIT $7) "
+    "ORDER BY 1, 4 DESC, 3 DESC LIMIT $7";
+constexpr const char* kRowsBelow =
+    "(SELECT b.score, b.chain, b.entry_id, b.played_ms, b.player_id, p.name FROM bests b "
+    "JOIN players p ON p.id = b.player_id WHERE b.mode = $1 AND b.period = $2 AND b.start = $3 AND b.score = $4 AND "
+    "(b.played_ms, b.entry_id) > ($5, $6) ORDER BY b.played_ms, b.entry_id LIMIT $7) "
+    "UNION ALL (SELECT b.score, b.chain, b.entry_id, b.played_ms, b.player_id, p.name FROM bests b "
+    "JOIN players p ON p.id = b.player_id WHERE b.mode = $1 AND b.period = $2 AND b.start = $3 AND b.score < $4 "
+    "ORDER BY b.score DESC, b.played_ms, b.entry_id LIMIT $7) "
+    "ORDER BY 1 DESC, 4, 3 LIMIT $7";
 constexpr const char* kPlayerByKeyOnly = "SELECT id FROM players WHERE key_hash = $1";
 constexpr const char* kReplay = "SELECT replay FROM entries WHERE id = $1";
 
@@ -400,6 +462,13 @@ std::vector<std::uint8_t> PostgresStore::DailySecret(std::span<const std::uint8_
   return Bytes(read, 0, 0);
 }
 
+std::optional<std::vector<std::uint8_t>> PostgresStore::KeptDailySecret() {
+  Lease lease(*this);
+  const Result found = (*lease).Run(kReadSecret, Params(), true);
+  if (PQntuples(found.get()) != 1) return std::nullopt;
+  return Bytes(found, 0, 0);
+}
+
 IssueOutcome PostgresStore::IssueGame(const NewGame& game, const IssueLimits& limits) {
   Lease lease(*this);
   Connection& c = *lease;
@@ -533,11 +602,10 @@ std::vector<BoardRow> PostgresStore::ReadBoard(const BoardKey& board, std::int64
   return rows;
 }
 
-std::optional<BoardRow> PostgresStore::PlayerRow(const BoardKey& board, std::int64_t playerId) {
-  Lease lease(*this);
-  Connection& c = *lease;
-  // One snapshot for both reads, so the count sees the board the row came from.
-  Transaction transaction(c, "BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY");
+namespace {
+
+// The player's row with its place, inside the caller's transaction.
+std::optional<BoardRow> PlacedRow(Connection& c, const BoardKey& board, std::int64_t playerId) {
   const Result best = c.Run(kPlayerBest, Params()
                                              .Add(CodeOf(board.mode))
                                              .Add(CodeOf(board.period))
@@ -553,8 +621,48 @@ std::optional<BoardRow> PostgresStore::PlayerRow(const BoardKey& board, std::int
                                                .Add(row.playedMs)
                                                .Add(row.entryId));
   row.place = Int(before, 0, 0) + 1;
+  return row;
+}
+
+// Up to `count` rows next to `row` on one side (kRowsAbove or kRowsBelow), nearest first.
+std::vector<BoardRow> Beside(Connection& c, const char* sql, const BoardKey& board, const BoardRow& row, int count) {
+  const Result found = c.Run(sql, Params()
+                                      .Add(CodeOf(board.mode))
+                                      .Add(CodeOf(board.period))
+                                      .Add(std::int64_t{board.start})
+                                      .Add(std::int64_t{row.score})
+                                      .Add(row.playedMs)
+                                      .Add(row.entryId)
+                                      .Add(std::int64_t{count}));
+  std::vector<BoardRow> rows;
+  for (int i = 0; i < PQntuples(found.get()); ++i) rows.push_back(RowFrom(found, i));
+  return rows;
+}
+
+// One snapshot for every read of a call, so a count sees the board its row came from.
+constexpr const char* kReadSnapshot = "BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY";
+
+}  // namespace
+
+std::optional<BoardRow> PostgresStore::PlayerRow(const BoardKey& board, std::int64_t playerId) {
+  Lease lease(*this);
+  Connection& c = *lease;
+  Transaction transaction(c, kReadSnapshot);
+  std::optional<BoardRow> row = PlacedRow(c, board, playerId);
   transaction.Commit();
   return row;
+}
+
+std::optional<BoardAround> PostgresStore::Around(const BoardKey& board, std::int64_t playerId, int places) {
+  Lease lease(*this);
+  Connection& c = *lease;
+  Transaction transaction(c, kReadSnapshot);
+  const std::optional<BoardRow> row = PlacedRow(c, board, playerId);
+  if (!row) return std::nullopt;
+  BoardAround around =
+      PlaceAround(*row, Beside(c, kRowsAbove, board, *row, places), Beside(c, kRowsBelow, board, *row, places));
+  transaction.Commit();
+  return around;
 }
 
 std::optional<std::int64_t> PostgresStore::PlayerWithKey(const KeyHash& key) {

@@ -20,6 +20,11 @@ struct Migration {
 // Numbered migrations: each up takes the schema from version-1 to version,
 // each down back. A day is played_ms / 86400000; a week starts on the Monday,
 // (day + 3) % 7 days before (1970-01-01 was a Thursday).
+//
+// best_bands counts each board's rows by band of 256 scores (score >> 8, so
+// negative scores floor too), kept by triggers on bests: a place is the sum
+// of the bands above the row's and a count within its own band, never a
+// count over every row above it.
 constexpr std::array<Migration, kSchemaVersion> kMigrations = {{
     {1,
      R"(CREATE TABLE players (
@@ -88,6 +93,34 @@ constexpr std::array<Migration, kSchemaVersion> kMigrations = {{
             SELECT mode, 0, day, player_id, id, score, chain, played_ms FROM entries WHERE day IS NOT NULL))
         WHERE rank = 1;)",
      R"(DROP TABLE bests;)"},
+    {3,
+     R"(CREATE TABLE best_bands (
+          mode INTEGER NOT NULL,
+          period INTEGER NOT NULL,
+          start INTEGER NOT NULL,
+          band INTEGER NOT NULL,
+          tally INTEGER NOT NULL,
+          PRIMARY KEY (mode, period, start, band)) WITHOUT ROWID;
+        INSERT INTO best_bands (mode, period, start, band, tally)
+        SELECT mode, period, start, score >> 8, COUNT(*) FROM bests GROUP BY mode, period, start, score >> 8;
+        CREATE TRIGGER bests_band_added AFTER INSERT ON bests BEGIN
+          INSERT INTO best_bands (mode, period, start, band, tally) VALUES (NEW.mode, NEW.period, NEW.start, NEW.score >> 8, 1)
+          ON CONFLICT (mode, period, start, band) DO UPDATE SET tally = tally + 1;
+        END;
+        CREATE TRIGGER bests_band_moved AFTER UPDATE OF score ON bests WHEN OLD.score >> 8 <> NEW.score >> 8 BEGIN
+          UPDATE best_bands SET tally = tally - 1
+          WHERE mode = OLD.mode AND period = OLD.period AND start = OLD.start AND band = OLD.score >> 8;
+          INSERT INTO best_bands (mode, period, start, band, tally) VALUES (NEW.mode, NEW.period, NEW.start, NEW.score >> 8, 1)
+          ON CONFLICT (mode, period, start, band) DO UPDATE SET tally = tally + 1;
+        END;
+        CREATE TRIGGER bests_band_removed AFTER DELETE ON bests BEGIN
+          UPDATE best_bands SET tally = tally - 1
+          WHERE mode = OLD.mode AND period = OLD.period AND start = OLD.start AND band = OLD.score >> 8;
+        END;)",
+     R"(DROP TRIGGER bests_band_removed;
+        DROP TRIGGER bests_band_moved;
+        DROP TRIGGER bests_band_added;
+        DROP TABLE best_bands;)"},
 }};
 
 constexpr const char* kCreateMigrations =
@@ -136,10 +169,33 @@ constexpr const char* kReadBoard =
 constexpr const char* kPlayerBest =
     "SELECT b.score, b.chain, b.entry_id, b.played_ms, b.player_id, p.name FROM bests b "
     "JOIN players p ON p.id = b.player_id WHERE b.mode = ?1 AND b.period = ?2 AND b.start = ?3 AND b.player_id = ?4";
+// The rows before a row of score ?4, time ?5 and entry ?6: whole bands above
+// its band, the rows above it in its band, and its ties that come first.
 constexpr const char* kRowsBefore =
-    "SELECT (SELECT COUNT(*) FROM bests WHERE mode = ?1 AND period = ?2 AND start = ?3 AND score > ?4) + "
+    "SELECT (SELECT COALESCE(SUM(tally), 0) FROM best_bands WHERE mode = ?1 AND period = ?2 AND start = ?3 AND "
+    "band > ?4 >> 8) + "
+    "(SELECT COUNT(*) FROM bests WHERE mode = ?1 AND period = ?2 AND start = ?3 AND score > ?4 AND score <= (?4 | 255)) + "
     "(SELECT COUNT(*) FROM bests WHERE mode = ?1 AND period = ?2 AND start = ?3 AND score = ?4 AND "
-    "(played_ms < ?5 OR (played_ms = ?5 AND entry_id < ?6)))";
+    "(played_ms, entry_id) < (?5, ?6))";
+// The ?7 rows just before and just after a row of score ?4, time ?5 and entry
+// ?6, each nearest first: its ties on that side, then the scores beyond,
+// each an index range from the row outwards.
+constexpr const char* kRowsAbove =
+    "SELECT * FROM (SELECT b.score, b.chain, b.entry_id, b.played_ms, b.player_id, p.name FROM bests b "
+    "JOIN players p ON p.id = b.player_id WHERE b.mode = ?1 AND b.period = ?2 AND b.start = ?3 AND b.score = ?4 AND "
+    "(b.played_ms, b.entry_id) < (?5, ?6) ORDER BY b.played_ms DESC, b.entry_id DESC LIMIT ?7) "
+    "UNION ALL SELECT * FROM (SELECT b.score, b.chain, b.entry_id, b.played_ms, b.player_id, p.name FROM bests b "
+    "JOIN players p ON p.id = b.player_id WHERE b.mode = ?1 AND b.period = ?2 AND b.start = ?3 AND b.score > ?4 "
+    "ORDER BY b.score, b.played_ms DESC, b.entry_id DESC LIMIT ?7) "
+    "ORDER BY 1, 4 DESC, 3 DESC LIMIT ?7";
+constexpr const char* kRowsBelow =
+    "SELECT * FROM (SELECT b.score, b.chain, b.entry_id, b.played_ms, b.player_id, p.name FROM bests b "
+    "JOIN players p ON p.id = b.player_id WHERE b.mode = ?1 AND b.period = ?2 AND b.start = ?3 AND b.score = ?4 AND "
+    "(b.played_ms, b.entry_id) > (?5, ?6) ORDER BY b.played_ms, b.entry_id LIMIT ?7) "
+    "UNION ALL SELECT * FROM (SELECT b.score, b.chain, b.entry_id, b.played_ms, b.player_id, p.name FROM bests b "
+    "JOIN players p ON p.id = b.player_id WHERE b.mode = ?1 AND b.period = ?2 AND b.start = ?3 AND b.score < ?4 "
+    "ORDER BY b.score DESC, b.played_ms, b.entry_id LIMIT ?7) "
+    "ORDER BY 1 DESC, 4, 3 LIMIT ?7";
 constexpr const char* kPlayerByKeyOnly = "SELECT id FROM players WHERE key_hash = ?1";
 constexpr const char* kReplay = "SELECT replay FROM entries WHERE id = ?1";
 
@@ -367,6 +423,13 @@ std::vector<std::uint8_t> SqliteStore::DailySecret(std::span<const std::uint8_t>
   return secret;
 }
 
+std::optional<std::vector<std::uint8_t>> SqliteStore::KeptDailySecret() {
+  Lease lease(*this);
+  Run read(*lease, kReadSecret);
+  if (!read.Step()) return std::nullopt;
+  return read.Blob(0);
+}
+
 IssueOutcome SqliteStore::IssueGame(const NewGame& game, const IssueLimits& limits) {
   Lease lease(*this);
   Connection& c = *lease;
@@ -508,11 +571,10 @@ std::vector<BoardRow> SqliteStore::ReadBoard(const BoardKey& board, std::int64_t
   return rows;
 }
 
-std::optional<BoardRow> SqliteStore::PlayerRow(const BoardKey& board, std::int64_t playerId) {
-  Lease lease(*this);
-  Connection& c = *lease;
-  // One read transaction, so the count sees the board the row came from.
-  Transaction transaction(c, "BEGIN");
+namespace {
+
+// The player's row with its place, inside the caller's transaction.
+std::optional<BoardRow> PlacedRow(Connection& c, const BoardKey& board, std::int64_t playerId) {
   BoardRow row;
   {
     Run best(c, kPlayerBest);
@@ -533,6 +595,40 @@ std::optional<BoardRow> SqliteStore::PlayerRow(const BoardKey& board, std::int64
       .Step();
   row.place = before.Int(0) + 1;
   return row;
+}
+
+// Up to `count` rows next to `row` on one side (kRowsAbove or kRowsBelow), nearest first.
+std::vector<BoardRow> Beside(Connection& c, const char* sql, const BoardKey& board, const BoardRow& row, int count) {
+  Run run(c, sql);
+  run.Bind(1, std::int64_t{static_cast<std::uint8_t>(board.mode)})
+      .Bind(2, std::int64_t{static_cast<std::uint8_t>(board.period)})
+      .Bind(3, std::int64_t{board.start})
+      .Bind(4, std::int64_t{row.score})
+      .Bind(5, row.playedMs)
+      .Bind(6, row.entryId)
+      .Bind(7, std::int64_t{count});
+  std::vector<BoardRow> rows;
+  while (run.Step()) rows.push_back(RowFrom(run));
+  return rows;
+}
+
+}  // namespace
+
+std::optional<BoardRow> SqliteStore::PlayerRow(const BoardKey& board, std::int64_t playerId) {
+  Lease lease(*this);
+  Connection& c = *lease;
+  // One read transaction, so the count sees the board the row came from.
+  Transaction transaction(c, "BEGIN");
+  return PlacedRow(c, board, playerId);
+}
+
+std::optional<BoardAround> SqliteStore::Around(const BoardKey& board, std::int64_t playerId, int places) {
+  Lease lease(*this);
+  Connection& c = *lease;
+  Transaction transaction(c, "BEGIN");
+  const std::optional<BoardRow> row = PlacedRow(c, board, playerId);
+  if (!row) return std::nullopt;
+  return PlaceAround(*row, Beside(c, kRowsAbove, board, *row, places), Beside(c, kRowsBelow, board, *row, places));
 }
 
 std::optional<std::int64_t> SqliteStore::PlayerWithKey(const KeyHash& key) {

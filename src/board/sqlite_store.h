@@ -24,12 +24,14 @@ class SqliteStore final : public BoardStore {
   int SchemaVersion() override;
   void MigrateTo(int version) override;
   std::vector<std::uint8_t> DailySecret(std::span<const std::uint8_t> candidate) override;
+  std::optional<std::vector<std::uint8_t>> KeptDailySecret() override;
   IssueOutcome IssueGame(const NewGame& game, const IssueLimits& limits) override;
   std::optional<GameRecord> FindGame(const std::string& id) override;
   bool ReplayKnown(const Digest& replaySha256) override;
   CommitOutcome CommitEntry(const NewEntry& entry) override;
   std::vector<BoardRow> ReadBoard(const BoardKey& board, std::int64_t offset, int limit) override;
   std::optional<BoardRow> PlayerRow(const BoardKey& board, std::int64_t playerId) override;
+  std::optional<BoardAround> Around(const BoardKey& board, std::int64_t playerId, int places) override;
   std::optional<std::int64_t> PlayerWithKey(const KeyHash& key) override;
   std::optional<std::int64_t> PlayerNamed(const std::string& name) override;
   std::optional<std::vector<std::uint8_t>> Replay(const std::string& entryId) override;

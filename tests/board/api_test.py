@@ -540,7 +540,7 @@ def main():
             before = servers[0].board("mode=daily&limit=100")
             for server in servers:
                 server.stop()
-            for version, expected in [(1, "schema version 1, was 2"), (2, "schema version 2, was 1")]:
+            for version, expected in [(1, "schema version 1, was 3"), (3, "schema version 3, was 1")]:
                 out = subprocess.run([args.program, "--migrate-to", str(version)] + store, capture_output=True,
                                      text=True)
                 check(out.returncode == 0 and expected in out.stdout, "--migrate-to %d: %s%s" % (

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <memory>
 #include <thread>
@@ -328,6 +329,63 @@ TEST_P(StoreTest, PlacesCountTheRowsBeforeAndPagesFollowThem) {
   EXPECT_EQ(page[0].entryId, rows[4].entryId);
   EXPECT_TRUE(store->ReadBoard(all, 12, 10).empty());
   EXPECT_FALSE(store->PlayerRow({BoardMode::Hard, Period::All, 0}, rows[0].playerId).has_value());
+}
+
+// A place is counted by bands of scores kept beside the bests: rows at and
+// across the bands' edges, negative and extreme scores, ties on score and on
+// time, and bests raised within a band, across bands and not at all. Each
+// player's place and the rows around it must match the board read in order,
+// before and after the bands are rebuilt by their migration.
+TEST_P(StoreTest, PlacesAndTheRowsAroundAPlayerMatchTheBoardAcrossScoreBands) {
+  store->MigrateTo(kSchemaVersion);
+  struct Game {
+    int player;
+    std::int32_t score;
+    std::int64_t at;
+  };
+  const Game games[] = {
+      {1, -600, 0},     {2, -257, 0},    {3, -256, 0},   {4, -255, 0},   {5, -1, 0},
+      {6, 0, 5},        {7, 0, 5},       {8, 0, 3},      {9, 1, 0},      {10, 255, 0},
+      {11, 256, 0},     {12, 257, 0},    {13, 511, 0},   {14, 512, 0},   {15, 512, -2},
+      {16, 100'000, 0}, {17, INT32_MAX, 0}, {18, INT32_MIN, 0}, {19, 255, 7}, {20, 256, 1},
+      // Raised within its band, across bands, and a lower game that changes nothing.
+      {1, -513, 9},     {5, 300, 9},     {9, -40, 9},    {18, 254, 9},   {12, 257, -1},
+  };
+  for (const Game& game : games) Enter(*store, game.player, game.score, kNowMs + game.at * kMinuteMs);
+  const BoardKey all{BoardMode::Normal, Period::All, 0};
+  const BoardKey today{BoardMode::Normal, Period::Day, DayOfMs(kNowMs)};
+  auto check = [&](const char* when) {
+    for (const BoardKey& board : {all, today}) {
+      const std::vector<BoardRow> rows = store->ReadBoard(board, 0, 100);
+      ASSERT_EQ(rows.size(), 20u) << when;
+      for (std::size_t i = 0; i < rows.size(); ++i) {
+        const std::optional<BoardRow> own = store->PlayerRow(board, rows[i].playerId);
+        ASSERT_TRUE(own.has_value()) << when;
+        EXPECT_EQ(own->place, rows[i].place) << when << ": " << rows[i].name << " with " << rows[i].score;
+        for (const int places : {1, 3, 30}) {
+          const std::optional<BoardAround> near = store->Around(board, rows[i].playerId, places);
+          ASSERT_TRUE(near.has_value()) << when;
+          EXPECT_EQ(near->player.entryId, rows[i].entryId) << when;
+          EXPECT_EQ(near->player.place, rows[i].place) << when;
+          const std::size_t first = i >= static_cast<std::size_t>(places) ? i - places : 0;
+          const std::size_t end = std::min(rows.size(), i + places + 1);
+          std::vector<std::pair<std::int64_t, std::string>> want, got;
+          for (std::size_t j = first; j < end; ++j) want.emplace_back(rows[j].place, rows[j].entryId);
+          for (const BoardRow& row : near->rows) got.emplace_back(row.place, row.entryId);
+          EXPECT_EQ(got, want) << when << ": around " << rows[i].name << ", " << places << " places";
+        }
+      }
+    }
+  };
+  check("kept by the bests' upserts");
+  const std::vector<BoardRow> top = store->ReadBoard(all, 0, 3);
+  EXPECT_EQ(top[0].score, INT32_MAX);
+  EXPECT_EQ(top[1].score, 100'000);
+  EXPECT_EQ(top[2].name, "P15") << "the earlier of two equal scores first";
+  EXPECT_FALSE(store->Around({BoardMode::Hard, Period::All, 0}, top[0].playerId, 10).has_value());
+  store->MigrateTo(kSchemaVersion - 1);
+  store->MigrateTo(kSchemaVersion);
+  check("rebuilt by the migration");
 }
 
 TEST_P(StoreTest, TheDailySecretIsMadeOnceForEveryServer) {
