@@ -79,6 +79,13 @@ constexpr BoardOption kOptions[] = {
        o.trustedProxies.emplace_back(v);
        return NotEmpty(v);
      }},
+    {"--read-only", "",
+     "serve reads only, from a database other servers keep (a PostgreSQL streaming replica): "
+     "no migration, no daily secret made, games are refused",
+     [](BoardOptions& o, std::string_view) {
+       o.readOnly = true;
+       return true;
+     }},
     {"--migrate-to", "N", "move the database's schema up or down to version N and end",
      [](BoardOptions& o, std::string_view v) {
        if (o.request == BoardOptions::Request::Serve) o.request = BoardOptions::Request::MigrateTo;

@@ -26,6 +26,10 @@ struct BoardOptions {
   std::int64_t lateMarginMs = -1;         // -1: kLateMarginMs
   int migrateTo = -1;
   std::vector<std::string> trustedProxies;
+  // Serve reads only, from a database another server migrates and writes (a
+  // PostgreSQL streaming replica): no migration, no daily secret made, every
+  // POST refused.
+  bool readOnly = false;
   // Tests only, and only when ZELVORA_BOARD_TESTING=1 is set: the clock is
   // read, in UTC milliseconds, from this file at every request.
   std::string fakeClockFile;

@@ -71,22 +71,42 @@ int RunBoard(const BoardOptions& options, const std::string& workerProgram) {
   std::vector<std::uint8_t> secret;
   try {
     store = OpenStore(options);
-    store->MigrateTo(kSchemaVersion);
-    std::vector<std::uint8_t> candidate(kDailySecretBytes);
-    RandomBytes(candidate);
-    secret = store->DailySecret(candidate);
+    if (options.readOnly) {
+      // Another server migrates the database and makes the secret; a reader
+      // only checks that it finds the schema it reads.
+      const int version = store->SchemaVersion();
+      if (version != kSchemaVersion) {
+        std::fprintf(stderr,
+                     "zelvora-board: --read-only needs a database at schema version %d, this one is at %d; "
+                     "start a server that writes on it first\n",
+                     kSchemaVersion, version);
+        return 1;
+      }
+      std::optional<std::vector<std::uint8_t>> kept = store->KeptDailySecret();
+      if (!kept) {
+        std::fprintf(stderr, "zelvora-board: --read-only found no daily secret; start a server that writes first\n");
+        return 1;
+      }
+      secret = std::move(*kept);
+    } else {
+      store->MigrateTo(kSchemaVersion);
+      std::vector<std::uint8_t> candidate(kDailySecretBytes);
+      RandomBytes(candidate);
+      secret = store->DailySecret(candidate);
+    }
   } catch (const StoreError& error) {
     std::fprintf(stderr, "zelvora-board: %s\n", error.what());
     return 1;
   }
 
   const int cores = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
-  const int workers = options.verifiers > 0 ? options.verifiers : cores;
+  // A reader re-plays nothing: it starts no worker.
+  const int workers = options.readOnly ? 0 : options.verifiers > 0 ? options.verifiers : cores;
   VerifierPool verifiers({{workerProgram, "--verify-worker"}, workers, 4 * workers});
 
   BoardSettings settings;
   if (options.lateMarginMs >= 0) settings.lateMarginMs = options.lateMarginMs;
-  BoardContext context{*store, verifiers, settings, secret};
+  BoardContext context{*store, verifiers, settings, secret, options.readOnly};
 
   HttpOptions http;
   http.limits.threads = options.threads;
@@ -124,6 +144,8 @@ int RunBoard(const BoardOptions& options, const std::string& workerProgram) {
   std::thread forgetter([&] {
     std::unique_lock lock(mutex);
     while (!stopped.wait_for(lock, kForgetEvery, [&] { return stopping; })) {
+      if (options.readOnly) continue;  // the writing servers forget
+
       try {
         store->ForgetExpiredGames(http.clock());
       } catch (const StoreError& error) {
@@ -133,8 +155,9 @@ int RunBoard(const BoardOptions& options, const std::string& workerProgram) {
   });
 
   const std::string shownHost = options.host.find(':') != std::string::npos ? "[" + options.host + "]" : options.host;
-  std::printf("zelvora-board: serving http://%s:%d/ with %d verifiers, %s\n", shownHost.c_str(), port, workers,
-              options.database.empty() ? ("SQLite in " + options.dataFolder).c_str() : "PostgreSQL");
+  std::printf("zelvora-board: serving http://%s:%d/ with %d verifiers, %s%s\n", shownHost.c_str(), port, workers,
+              options.database.empty() ? ("SQLite in " + options.dataFolder).c_str() : "PostgreSQL",
+              options.readOnly ? ", read-only" : "");
   std::fflush(stdout);
   const bool served = server.Serve();
 

@@ -39,6 +39,8 @@ struct BoardContext {
   Verifier& verifier;
   BoardSettings settings;
   std::vector<std::uint8_t> dailySecret;
+  // Reads only (a server on a database replica): every POST is refused (ReadOnlyServer).
+  bool readOnly = false;
 };
 
 // POST /api/games {"mode", "player", "name"}: a game's single-use token.

@@ -52,6 +52,8 @@ enum class Refusal {
   // Reading the board
   BadQuery,
   NoSuchReplay,
+  // A server started --read-only
+  ReadOnlyServer,
 };
 
 struct RefusalRow {
@@ -61,7 +63,7 @@ struct RefusalRow {
   std::string_view message;
 };
 
-inline constexpr std::array<RefusalRow, 38> kRefusals = {{
+inline constexpr std::array<RefusalRow, 39> kRefusals = {{
     {Refusal::BadRequest, "bad-request", 400, "the request is not one HTTP understands"},
     {Refusal::NoSuchRoute, "no-such-route", 404, "nothing is served at this address"},
     {Refusal::MethodNotAllowed, "method-not-allowed", 405, "this address does not take that method"},
@@ -104,6 +106,11 @@ inline constexpr std::array<RefusalRow, 38> kRefusals = {{
     {Refusal::BadQuery, "bad-query", 400,
      "mode, period (day, week, all), limit (1-100), day (YYYY-MM-DD) or around is not understood"},
     {Refusal::NoSuchReplay, "no-such-replay", 404, "no entry has this id"},
+    // 503, not 405: the address takes the method, this server does not. A
+    // proxy may pass it on to a server that keeps games, and a game keeps its
+    // replay and tries later as it does for any 503.
+    {Refusal::ReadOnlyServer, "read-only-server", 503,
+     "this server only reads the board; games are started and submitted on another"},
 }};
 
 // The table lists every refusal once, in the enum's order.

@@ -70,6 +70,7 @@ Answer Dispatch(std::span<const Route> routes, BoardRequest& request, BoardConte
       allowed += (allowed.empty() ? "" : ", ") + std::string(route.method);
       continue;
     }
+    if (context.readOnly && route.method != "GET") return Refuse(Refusal::ReadOnlyServer);
     request.pathParams = std::move(params);
     try {
       return route.handle(request, context);

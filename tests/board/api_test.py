@@ -13,8 +13,10 @@ SIGKILL during a stream of submissions keeps every entry it acknowledged and
 no half entry. On PostgreSQL 15 (started here in a temporary folder): two
 servers share it, a token from one is submitted to the other, their boards
 are equal, the same hostile table holds across them, one of them killed
-during a stream loses nothing it acknowledged, and the schema goes down and
-up under an operator's --migrate-to.
+during a stream loses nothing it acknowledged, a --read-only server on a
+streaming replica (pg_basebackup, a hot standby) reads the same board and
+refuses every POST, and the schema goes down and up under an operator's
+--migrate-to. On SQLite a --read-only server shares the writer's file.
 
 The servers run with a fake clock (a file both read, allowed only with
 ZELVORA_BOARD_TESTING=1), so a two-minute game can arrive "two minutes" after
@@ -484,6 +486,42 @@ def test_killed_during_a_stream(servers, clock, games, restart):
           % (kill_after, len(acknowledged), whole, missing), flush=True)
 
 
+def test_read_only(program, store, site, clock, writer, games, wait_for_replica=lambda: None):
+    """A --read-only server on the writer's database (or its streaming
+    replica): it starts without migrating or writing, reads what the writer
+    reads, refuses every POST with read-only-server, and one on a database
+    never migrated does not start."""
+    reader = Server(program, store + ["--site", site, "--read-only"], clock)
+    try:
+        token, data, status, body = issue_and_submit([writer], clock, games, [("normal", 8)])[0]
+        check(status == 201, "a game for the reader to see: %s %s" % (status, body))
+        wait_for_replica()
+        for query in ["mode=normal", "mode=hard&period=day", "mode=normal&around=P8", "mode=daily"]:
+            check(reader.board(query) == writer.board(query), "the reader reads the writer's board: " + query)
+        got, _, replay = reader.request("GET", "/api/replays/%s.zrp" % token["id"])
+        check(got == 200 and replay == data, "the reader serves replays")
+        status, daily, _ = reader.json("GET", "/api/daily")
+        check(status == 200 and daily == writer.json("GET", "/api/daily")[1], "the reader's daily is the writer's")
+        posts = [reader.json("POST", "/api/games", {"mode": "normal", "player": key_of(9), "name": "P9"})[:2]]
+        fresh = writer.token("normal", 10)
+        clock.set(clock.now + games.span(fresh) + 1000)
+        posts.append(reader.submit(fresh["id"], games.file(fresh)))
+        for status, body in posts:
+            check(status == 503 and error_of(body) == "read-only-server", "a reader refuses a POST: %s %s" % (
+                status, body))
+        status, body = writer.submit(fresh["id"], games.file(fresh))
+        check(status == 201, "a game refused by the reader is taken by the writer after: %s %s" % (status, body))
+    finally:
+        reader.stop()
+
+
+def test_read_only_needs_a_migrated_database(program, store, site):
+    out = subprocess.run([program, "--listen", "127.0.0.1:0", "--site", site, "--read-only"] + store,
+                         capture_output=True, text=True, timeout=60)
+    check(out.returncode == 1 and "schema version" in out.stderr,
+          "--read-only on a database never migrated ends: %d %s" % (out.returncode, out.stderr))
+
+
 def make_site(folder):
     site = os.path.join(folder, "site")
     os.makedirs(site)
@@ -509,6 +547,40 @@ def start_postgres(folder):
         as_user + [PG_BIN + "/pg_ctl", "-D", data, "-m", "immediate", "stop"], stdout=subprocess.DEVNULL)
 
 
+def start_replica(folder, primary_folder):
+    """A streaming replica of the PostgreSQL in `primary_folder`, a hot standby
+    on its own socket: its connection string, a wait until it has replayed
+    everything the primary wrote, and its stop."""
+    replica = os.path.join(folder, "replica")
+    os.makedirs(replica)
+    as_user = ["runuser", "-u", "postgres", "--"] if os.geteuid() == 0 else []
+    if os.geteuid() == 0:
+        shutil.chown(replica, "postgres")
+    data, log = os.path.join(replica, "pg"), os.path.join(replica, "pg.log")
+    subprocess.run(as_user + [PG_BIN + "/pg_basebackup", "-h", primary_folder, "-p", "5432", "-U", "postgres",
+                              "-D", data, "-R", "-X", "stream"], check=True, stdout=subprocess.DEVNULL)
+    subprocess.run(as_user + [PG_BIN + "/pg_ctl", "-D", data, "-l", log, "-w", "-t", "60", "-o",
+                              "-k %s -c listen_addresses= -p 5433 -F -c hot_standby=on" % replica, "start"],
+                   check=True, stdout=subprocess.DEVNULL)
+    psql = PG_BIN + "/psql"
+
+    def wait():
+        primary_lsn = subprocess.run(as_user + [psql, "-h", primary_folder, "-p", "5432", "-U", "postgres", "-tAc",
+                                                "SELECT pg_current_wal_lsn()"], capture_output=True, text=True,
+                                     check=True).stdout.strip()
+        for _ in range(300):
+            caught_up = subprocess.run(as_user + [psql, "-h", replica, "-p", "5433", "-U", "postgres", "-tAc",
+                                                  "SELECT pg_last_wal_replay_lsn() >= '%s'" % primary_lsn],
+                                       capture_output=True, text=True, check=True).stdout.strip()
+            if caught_up == "t":
+                return
+            time.sleep(0.1)
+        check(False, "the replica replays what the primary wrote within 30 s")
+
+    return "host=%s port=5433 user=postgres dbname=postgres" % replica, wait, lambda: subprocess.run(
+        as_user + [PG_BIN + "/pg_ctl", "-D", data, "-m", "immediate", "stop"], stdout=subprocess.DEVNULL)
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--program", required=True)
@@ -524,6 +596,7 @@ def main():
     try:
         clock, games, site = Clock(folder), Games(args.player), make_site(folder)
         if args.backend == "sqlite":
+            test_read_only_needs_a_migrated_database(args.program, ["--data", os.path.join(folder, "empty")], site)
             store = ["--data", os.path.join(folder, "data")]
             servers = [Server(args.program, store + ["--site", site], clock)]
         else:
@@ -536,6 +609,14 @@ def main():
         if args.backend == "sqlite":
             test_greedy_and_slow_clients(servers[0])
         test_killed_during_a_stream(servers, clock, games, lambda: servers[-1].start())
+        if args.backend == "sqlite":
+            test_read_only(args.program, store, site, clock, servers[0], games)
+        else:
+            replica, wait_for_replica, stop_replica = start_replica(folder, folder)
+            try:
+                test_read_only(args.program, ["--database", replica], site, clock, servers[0], games, wait_for_replica)
+            finally:
+                stop_replica()
         if args.backend == "postgresql":
             before = servers[0].board("mode=daily&limit=100")
             for server in servers:

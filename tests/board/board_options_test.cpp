@@ -22,7 +22,7 @@ TEST(BoardOptionsTest, OptionsSetWhatTheySayAndAnythingElseIsAMisuse) {
   const BoardOptions full = Parse({"--listen", "0.0.0.0:9000", "--data=/srv/board", "--database",
                                    "postgresql://board@db/board", "--site", "site", "--verifiers", "3",
                                    "--late-margin-ms=45000", "--trust-proxy", "127.0.0.1", "--trust-proxy=::1",
-                                   "--threads", "64", "--store-connections", "4"});
+                                   "--threads", "64", "--store-connections", "4", "--read-only"});
   EXPECT_EQ(full.request, BoardOptions::Request::Serve);
   EXPECT_EQ(full.host, "0.0.0.0");
   EXPECT_EQ(full.port, 9000);
@@ -34,6 +34,8 @@ TEST(BoardOptionsTest, OptionsSetWhatTheySayAndAnythingElseIsAMisuse) {
   EXPECT_EQ(full.trustedProxies, (std::vector<std::string>{"127.0.0.1", "::1"}));
   EXPECT_EQ(full.threads, 64);
   EXPECT_EQ(full.storeConnections, 4);
+  EXPECT_TRUE(full.readOnly);
+  EXPECT_FALSE(plain.readOnly);
   EXPECT_EQ(Parse({"--listen", "[::1]:0"}).host, "::1");
   EXPECT_EQ(Parse({"--migrate-to", "1"}).request, BoardOptions::Request::MigrateTo);
   EXPECT_EQ(Parse({"--migrate-to", "1"}).migrateTo, 1);
@@ -45,7 +47,8 @@ TEST(BoardOptionsTest, OptionsSetWhatTheySayAndAnythingElseIsAMisuse) {
        std::vector<std::vector<std::string_view>>{{"--bogus"}, {"serve"}, {"--port"}, {"--port", "70000"},
                                                   {"--port", "8o"}, {"--listen", "8080"}, {"--listen", ":80"},
                                                   {"--verifiers", "0"}, {"--late-margin-ms", "-1"}, {"--data="},
-                                                  {"--help=yes"}, {"--fake-clock", "f"}, {"--migrate-to", "x"}}) {
+                                                  {"--help=yes"}, {"--fake-clock", "f"}, {"--migrate-to", "x"},
+                                                  {"--read-only=yes"}}) {
     const BoardOptions options = Parse(misuse);
     EXPECT_EQ(options.request, BoardOptions::Request::Misuse) << misuse[0];
     EXPECT_FALSE(options.problem.empty()) << misuse[0];

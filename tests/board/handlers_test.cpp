@@ -607,4 +607,32 @@ TEST(RouteTest, AddressesAndMethodsOutsideTheTableAreRefused) {
   EXPECT_EQ(world.Send("GET", "/api/health").json, (json{{"ok", true}, {"schema", kSchemaVersion}}));
 }
 
+// A server on a replica serves every read and refuses every POST before its
+// handler runs, so nothing is issued, re-played or kept.
+TEST(RouteTest, AReadOnlyServerServesReadsAndRefusesEveryPost) {
+  BoardWorld world;
+  const std::string listed = Play(world, 1, 500, kNowMs);
+  const json token = world.Token("normal", KeyOf(2), "P2");
+  const std::vector<std::uint8_t> file = world.FileFor(token["id"], GameMode::Normal, 900, 2, 6000);
+  world.ScriptPlayedAsHeader(file);
+  const json before = world.Send("GET", "/api/board?mode=normal").json;
+  world.context.readOnly = true;
+  world.verifier.calls = 0;
+
+  ExpectRefused(world.Issue("normal", KeyOf(3), "P3"), Refusal::ReadOnlyServer, "a new token");
+  ExpectRefused(world.Submit(token["id"], file, kNowMs + kSpanMs + 1000), Refusal::ReadOnlyServer, "a game");
+  EXPECT_EQ(world.verifier.calls, 0);
+  ExpectRefused(world.Send("DELETE", "/api/board"), Refusal::MethodNotAllowed, "a method no route takes");
+  EXPECT_EQ(world.Send("GET", "/api/board?mode=normal").json, before);
+  EXPECT_EQ(world.Send("GET", "/api/board?mode=normal&around=P1").json["player"]["id"], listed);
+  EXPECT_EQ(world.Send("GET", "/api/replays/" + listed + ".zrp").answer.status, 200);
+  EXPECT_EQ(world.Send("GET", "/api/daily").answer.status, 200);
+  EXPECT_EQ(world.Send("GET", "/api/health").answer.status, 200);
+
+  world.context.readOnly = false;
+  EXPECT_FALSE(world.store.FindGame(token["id"])->usedMs.has_value()) << "the token was not spent";
+  EXPECT_FALSE(world.store.PlayerWithKey(HashPlayerKey(KeyOf(3))).has_value()) << "no player was made";
+  EXPECT_EQ(world.Submit(token["id"], file, kNowMs + kSpanMs + 1000).answer.status, 201);
+}
+
 }  // namespace
