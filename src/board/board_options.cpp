@@ -86,6 +86,9 @@ constexpr BoardOption kOptions[] = {
        o.readOnly = true;
        return true;
      }},
+    {"--keep-answers-ms", "MS",
+     "serve a board's top from memory for up to MS (1000; 0: never); another server's entries show that late",
+     [](BoardOptions& o, std::string_view v) { return TakeNumber(v, o.answerKeepMs, std::int64_t{0}, std::int64_t{60'000}); }},
     {"--migrate-to", "N", "move the database's schema up or down to version N and end",
      [](BoardOptions& o, std::string_view v) {
        if (o.request == BoardOptions::Request::Serve) o.request = BoardOptions::Request::MigrateTo;

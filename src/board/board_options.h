@@ -30,6 +30,7 @@ struct BoardOptions {
   // PostgreSQL streaming replica): no migration, no daily secret made, every
   // POST refused.
   bool readOnly = false;
+  std::int64_t answerKeepMs = 1000;  // board answers are kept this long; 0: none
   // Tests only, and only when ZELVORA_BOARD_TESTING=1 is set: the clock is
   // read, in UTC milliseconds, from this file at every request.
   std::string fakeClockFile;

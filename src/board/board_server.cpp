@@ -106,7 +106,8 @@ int RunBoard(const BoardOptions& options, const std::string& workerProgram) {
 
   BoardSettings settings;
   if (options.lateMarginMs >= 0) settings.lateMarginMs = options.lateMarginMs;
-  BoardContext context{*store, verifiers, settings, secret, options.readOnly};
+  AnswerCache answers(options.answerKeepMs);
+  BoardContext context{*store, verifiers, settings, secret, options.readOnly, &answers};
 
   HttpOptions http;
   http.limits.threads = options.threads;

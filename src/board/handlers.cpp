@@ -6,6 +6,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "board/answer_cache.h"
 #include "board/board_time.h"
 #include "board/crypto.h"
 #include "board/daily.h"
@@ -264,6 +265,7 @@ Answer SubmitGameHandler(const BoardRequest& request, BoardContext& context) {
   entry.replaySha256 = sha;
   switch (context.store.CommitEntry(entry)) {
     case CommitOutcome::Committed:
+      if (context.answers != nullptr) context.answers->DropAll();
       break;
     case CommitOutcome::TokenUsed:
       return Refuse(Refusal::TokenUsed);
@@ -320,6 +322,9 @@ Answer BoardHandler(const BoardRequest& request, BoardContext& context) {
                  {"period", kPeriods[static_cast<std::size_t>(*period)].name},
                  {"from", *period == Period::All ? json(nullptr) : json(DayText(board.start))}};
   std::vector<BoardRow> rows;
+  // The top of a board is the same for every reader: kept a moment (answer_cache.h).
+  std::string kept;
+  AnswerCache::Ticket ticket;
   if (std::optional<std::string> around = request.Query("around")) {
     std::optional<std::int64_t> player;
     if (IsPlayerKey(*around)) {
@@ -333,12 +338,24 @@ Answer BoardHandler(const BoardRequest& request, BoardContext& context) {
     answer["player"] = near ? RowJson(near->player) : json(nullptr);
     if (near) rows = std::move(near->rows);
   } else {
+    if (context.answers != nullptr) {
+      kept = std::to_string(static_cast<int>(*mode)) + "/" + std::to_string(static_cast<int>(*period)) + "/" +
+             std::to_string(board.start) + "/" + std::to_string(*limit);
+      if (std::optional<std::string> body = context.answers->Find(kept)) {
+        Answer cached = JsonAnswer(200, json::object());
+        cached.body = std::move(*body);
+        return cached;
+      }
+      ticket = context.answers->Take();
+    }
     rows = context.store.ReadBoard(board, 0, *limit);
   }
   json list = json::array();
   for (const BoardRow& row : rows) list.push_back(RowJson(row));
   answer["rows"] = std::move(list);
-  return JsonAnswer(200, answer);
+  Answer made = JsonAnswer(200, answer);
+  if (!kept.empty()) context.answers->Keep(kept, made.body, ticket);
+  return made;
 }
 
 Answer ReplayHandler(const BoardRequest& request, BoardContext& context) {

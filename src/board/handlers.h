@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "board/answer_cache.h"
 #include "board/board_store.h"
 #include "board/exchange.h"
 #include "board/verifier.h"
@@ -41,6 +42,8 @@ struct BoardContext {
   std::vector<std::uint8_t> dailySecret;
   // Reads only (a server on a database replica): every POST is refused (ReadOnlyServer).
   bool readOnly = false;
+  // Board answers kept a moment; none when null.
+  AnswerCache* answers = nullptr;
 };
 
 // POST /api/games {"mode", "player", "name"}: a game's single-use token.

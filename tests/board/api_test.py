@@ -491,7 +491,8 @@ def test_read_only(program, store, site, clock, writer, games, wait_for_replica=
     replica): it starts without migrating or writing, reads what the writer
     reads, refuses every POST with read-only-server, and one on a database
     never migrated does not start."""
-    reader = Server(program, store + ["--site", site, "--read-only"], clock)
+    # It reads the writer's entries right after they are made: it keeps no answer a moment.
+    reader = Server(program, store + ["--site", site, "--read-only", "--keep-answers-ms", "0"], clock)
     try:
         token, data, status, body = issue_and_submit([writer], clock, games, [("normal", 8)])[0]
         check(status == 201, "a game for the reader to see: %s %s" % (status, body))
@@ -602,7 +603,9 @@ def main():
         else:
             database, stop_database = start_postgres(folder)
             store = ["--database", database]
-            servers = [Server(args.program, store + ["--site", site], clock) for _ in range(2)]
+            # The checks read one server's board right after the other's entry: nothing is kept a moment.
+            servers = [Server(args.program, store + ["--site", site, "--keep-answers-ms", "0"], clock)
+                       for _ in range(2)]
         test_site(servers[0])
         test_played_games_are_listed(servers, clock, games)
         test_hostile_table(servers, clock, games)

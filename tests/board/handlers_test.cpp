@@ -14,6 +14,7 @@
 #include "board/board_time.h"
 #include "board/crypto.h"
 #include "board/daily.h"
+#include "board/routes.h"
 #include "records/replay_fairness.h"
 #include "support/board_world.h"
 
@@ -575,6 +576,43 @@ TEST(BoardTest, AroundAPlayerAreTenPlacesEachSideAndTheKeyIsNeverShown) {
   // A player with entries on another board only has no row on this one.
   Play(world, 40, 5, kNowMs, "hard");
   EXPECT_TRUE(world.Send("GET", "/api/board?mode=normal&around=P40").json["rows"].empty());
+}
+
+// With answers kept: an entry committed through this server shows at once;
+// one committed through another server of the database shows once the
+// kept answer is keepMs old. A board around a player is never kept.
+TEST(BoardTest, AKeptBoardShowsThisServersEntriesAtOnceAndOthersAfterKeepMs) {
+  BoardWorld world;
+  std::int64_t steadyMs = 0;
+  AnswerCache answers(1000, [&] { return steadyMs; });
+  world.context.answers = &answers;
+  Play(world, 1, 500, kNowMs);
+  EXPECT_EQ(NamesOn(world, "mode=normal"), (std::vector<std::string>{"P1"}));
+  Play(world, 2, 700, kNowMs);
+  EXPECT_EQ(NamesOn(world, "mode=normal"), (std::vector<std::string>{"P2", "P1"}));
+
+  BoardContext other = world.context;  // another server on the same database
+  other.answers = nullptr;
+  const json token = world.Token("normal", KeyOf(3), "P3");
+  const std::vector<std::uint8_t> file = world.FileFor(token["id"], GameMode::Normal, 900, 2, 6000);
+  world.ScriptPlayedAsHeader(file);
+  BoardRequest request;
+  request.method = "POST";
+  request.path = "/api/games/" + token["id"].get<std::string>();
+  request.headers = {{"Content-Type", "application/x-zelvora-replay"}};
+  request.body.assign(file.begin(), file.end());
+  request.nowMs = kNowMs + kSpanMs + 1000;
+  request.clientAddress = "192.0.2.1";
+  ASSERT_EQ(Dispatch(BoardRoutes(), request, other).status, 201);
+
+  EXPECT_EQ(NamesOn(world, "mode=normal"), (std::vector<std::string>{"P2", "P1"})) << "kept";
+  EXPECT_EQ(NamesOn(world, "mode=normal&limit=3"), (std::vector<std::string>{"P3", "P2", "P1"}))
+      << "another limit is another answer";
+  EXPECT_EQ(world.Send("GET", "/api/board?mode=normal&around=P1").json["rows"].size(), 3u) << "never kept";
+  steadyMs += 999;
+  EXPECT_EQ(NamesOn(world, "mode=normal").size(), 2u);
+  steadyMs += 1;
+  EXPECT_EQ(NamesOn(world, "mode=normal"), (std::vector<std::string>{"P3", "P2", "P1"}));
 }
 
 TEST(BoardTest, AQueryOutsideWhatTheBoardKnowsIsRefused) {
