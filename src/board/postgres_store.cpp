@@ -21,8 +21,10 @@ struct Migration {
 // each down back. A day is played_ms / 86400000; a week starts on the Monday,
 // (day + 3) % 7 days before (1970-01-01 was a Thursday).
 //
-// best_bands counts each board's rows by band of 256 scores (score >> 8, so
-// negative scores floor too), kept by a trigger on bests: a place is the sum
+// best_bands counts each board's rows by band of 4096 scores (score >> 12, so
+// negative scores floor too; a busy game scores millions, and bands of 4096
+// keep both the bands above a row and the rows of its band to some thousands
+// on a board of a million), kept by a trigger on bests: a place is the sum
 // of the bands above the row's and a count within its own band, never a
 // count over every row above it. A best only rises, so a commit takes the
 // band rows of each board in rising order and two commits cannot deadlock
@@ -106,19 +108,19 @@ constexpr std::array<Migration, kSchemaVersion> kMigrations = {{
           tally BIGINT NOT NULL,
           PRIMARY KEY (mode, period, start, band));
         INSERT INTO best_bands (mode, period, start, band, tally)
-        SELECT mode, period, start, score >> 8, COUNT(*) FROM bests GROUP BY mode, period, start, score >> 8;
+        SELECT mode, period, start, score >> 12, COUNT(*) FROM bests GROUP BY mode, period, start, score >> 12;
         CREATE FUNCTION bests_band_tally() RETURNS trigger LANGUAGE plpgsql AS $$
         BEGIN
-          IF TG_OP = 'UPDATE' AND OLD.score >> 8 = NEW.score >> 8 THEN
+          IF TG_OP = 'UPDATE' AND OLD.score >> 12 = NEW.score >> 12 THEN
             RETURN NULL;
           END IF;
           IF TG_OP IN ('UPDATE', 'DELETE') THEN
             UPDATE best_bands SET tally = tally - 1
-            WHERE mode = OLD.mode AND period = OLD.period AND start = OLD.start AND band = OLD.score >> 8;
+            WHERE mode = OLD.mode AND period = OLD.period AND start = OLD.start AND band = OLD.score >> 12;
           END IF;
           IF TG_OP IN ('INSERT', 'UPDATE') THEN
             INSERT INTO best_bands (mode, period, start, band, tally)
-            VALUES (NEW.mode, NEW.period, NEW.start, NEW.score >> 8, 1)
+            VALUES (NEW.mode, NEW.period, NEW.start, NEW.score >> 12, 1)
             ON CONFLICT (mode, period, start, band) DO UPDATE SET tally = best_bands.tally + 1;
           END IF;
           RETURN NULL;
@@ -186,9 +188,9 @@ constexpr const char* kPlayerBest =
 // its band, the rows above it in its band, and its ties that come first.
 constexpr const char* kRowsBefore =
     "SELECT (SELECT COALESCE(SUM(tally), 0) FROM best_bands WHERE mode = $1 AND period = $2 AND start = $3 AND "
-    "band > $4::integer >> 8) + "
+    "band > $4::integer >> 12) + "
     "(SELECT COUNT(*) FROM bests WHERE mode = $1 AND period = $2 AND start = $3 AND score > $4 AND "
-    "score <= ($4::integer | 255)) + "
+    "score <= ($4::integer | 4095)) + "
     "(SELECT COUNT(*) FROM bests WHERE mode = $1 AND period = $2 AND start = $3 AND score = $4 AND "
     "(played_ms, entry_id) < ($5, $6))";
 // The $7 rows just before and just after a row of score $4, time $5 and entry

@@ -21,8 +21,10 @@ struct Migration {
 // each down back. A day is played_ms / 86400000; a week starts on the Monday,
 // (day + 3) % 7 days before (1970-01-01 was a Thursday).
 //
-// best_bands counts each board's rows by band of 256 scores (score >> 8, so
-// negative scores floor too), kept by triggers on bests: a place is the sum
+// best_bands counts each board's rows by band of 4096 scores (score >> 12, so
+// negative scores floor too; a busy game scores millions, and bands of 4096
+// keep both the bands above a row and the rows of its band to some thousands
+// on a board of a million), kept by triggers on bests: a place is the sum
 // of the bands above the row's and a count within its own band, never a
 // count over every row above it.
 constexpr std::array<Migration, kSchemaVersion> kMigrations = {{
@@ -102,20 +104,20 @@ constexpr std::array<Migration, kSchemaVersion> kMigrations = {{
           tally INTEGER NOT NULL,
           PRIMARY KEY (mode, period, start, band)) WITHOUT ROWID;
         INSERT INTO best_bands (mode, period, start, band, tally)
-        SELECT mode, period, start, score >> 8, COUNT(*) FROM bests GROUP BY mode, period, start, score >> 8;
+        SELECT mode, period, start, score >> 12, COUNT(*) FROM bests GROUP BY mode, period, start, score >> 12;
         CREATE TRIGGER bests_band_added AFTER INSERT ON bests BEGIN
-          INSERT INTO best_bands (mode, period, start, band, tally) VALUES (NEW.mode, NEW.period, NEW.start, NEW.score >> 8, 1)
+          INSERT INTO best_bands (mode, period, start, band, tally) VALUES (NEW.mode, NEW.period, NEW.start, NEW.score >> 12, 1)
           ON CONFLICT (mode, period, start, band) DO UPDATE SET tally = tally + 1;
         END;
-        CREATE TRIGGER bests_band_moved AFTER UPDATE OF score ON bests WHEN OLD.score >> 8 <> NEW.score >> 8 BEGIN
+        CREATE TRIGGER bests_band_moved AFTER UPDATE OF score ON bests WHEN OLD.score >> 12 <> NEW.score >> 12 BEGIN
           UPDATE best_bands SET tally = tally - 1
-          WHERE mode = OLD.mode AND period = OLD.period AND start = OLD.start AND band = OLD.score >> 8;
-          INSERT INTO best_bands (mode, period, start, band, tally) VALUES (NEW.mode, NEW.period, NEW.start, NEW.score >> 8, 1)
+          WHERE mode = OLD.mode AND period = OLD.period AND start = OLD.start AND band = OLD.score >> 12;
+          INSERT INTO best_bands (mode, period, start, band, tally) VALUES (NEW.mode, NEW.period, NEW.start, NEW.score >> 12, 1)
           ON CONFLICT (mode, period, start, band) DO UPDATE SET tally = tally + 1;
         END;
         CREATE TRIGGER bests_band_removed AFTER DELETE ON bests BEGIN
           UPDATE best_bands SET tally = tally - 1
-          WHERE mode = OLD.mode AND period = OLD.period AND start = OLD.start AND band = OLD.score >> 8;
+          WHERE mode = OLD.mode AND period = OLD.period AND start = OLD.start AND band = OLD.score >> 12;
         END;)",
      R"(DROP TRIGGER bests_band_removed;
         DROP TRIGGER bests_band_moved;
@@ -173,8 +175,8 @@ constexpr const char* kPlayerBest =
 // its band, the rows above it in its band, and its ties that come first.
 constexpr const char* kRowsBefore =
     "SELECT (SELECT COALESCE(SUM(tally), 0) FROM best_bands WHERE mode = ?1 AND period = ?2 AND start = ?3 AND "
-    "band > ?4 >> 8) + "
-    "(SELECT COUNT(*) FROM bests WHERE mode = ?1 AND period = ?2 AND start = ?3 AND score > ?4 AND score <= (?4 | 255)) + "
+    "band > ?4 >> 12) + "
+    "(SELECT COUNT(*) FROM bests WHERE mode = ?1 AND period = ?2 AND start = ?3 AND score > ?4 AND score <= (?4 | 4095)) + "
     "(SELECT COUNT(*) FROM bests WHERE mode = ?1 AND period = ?2 AND start = ?3 AND score = ?4 AND "
     "(played_ms, entry_id) < (?5, ?6))";
 // The ?7 rows just before and just after a row of score ?4, time ?5 and entry

@@ -344,12 +344,12 @@ TEST_P(StoreTest, PlacesAndTheRowsAroundAPlayerMatchTheBoardAcrossScoreBands) {
     std::int64_t at;
   };
   const Game games[] = {
-      {1, -600, 0},     {2, -257, 0},    {3, -256, 0},   {4, -255, 0},   {5, -1, 0},
-      {6, 0, 5},        {7, 0, 5},       {8, 0, 3},      {9, 1, 0},      {10, 255, 0},
-      {11, 256, 0},     {12, 257, 0},    {13, 511, 0},   {14, 512, 0},   {15, 512, -2},
-      {16, 100'000, 0}, {17, INT32_MAX, 0}, {18, INT32_MIN, 0}, {19, 255, 7}, {20, 256, 1},
+      {1, -9000, 0},      {2, -4097, 0},     {3, -4096, 0},      {4, -4095, 0},      {5, -1, 0},
+      {6, 0, 5},          {7, 0, 5},         {8, 0, 3},          {9, 1, 0},          {10, 4095, 0},
+      {11, 4096, 0},      {12, 4097, 0},     {13, 8191, 0},      {14, 8192, 0},      {15, 8192, -2},
+      {16, 4'898'700, 0}, {17, INT32_MAX, 0}, {18, INT32_MIN, 0}, {19, 4095, 7},      {20, 4096, 1},
       // Raised within its band, across bands, and a lower game that changes nothing.
-      {1, -513, 9},     {5, 300, 9},     {9, -40, 9},    {18, 254, 9},   {12, 257, -1},
+      {1, -8193, 9},      {5, 5000, 9},      {9, -40, 9},        {18, 4094, 9},      {12, 4097, -1},
   };
   for (const Game& game : games) Enter(*store, game.player, game.score, kNowMs + game.at * kMinuteMs);
   const BoardKey all{BoardMode::Normal, Period::All, 0};
@@ -380,7 +380,7 @@ TEST_P(StoreTest, PlacesAndTheRowsAroundAPlayerMatchTheBoardAcrossScoreBands) {
   check("kept by the bests' upserts");
   const std::vector<BoardRow> top = store->ReadBoard(all, 0, 3);
   EXPECT_EQ(top[0].score, INT32_MAX);
-  EXPECT_EQ(top[1].score, 100'000);
+  EXPECT_EQ(top[1].score, 4'898'700);
   EXPECT_EQ(top[2].name, "P15") << "the earlier of two equal scores first";
   EXPECT_FALSE(store->Around({BoardMode::Hard, Period::All, 0}, top[0].playerId, 10).has_value());
   store->MigrateTo(kSchemaVersion - 1);
