@@ -322,9 +322,6 @@ Answer BoardHandler(const BoardRequest& request, BoardContext& context) {
                  {"period", kPeriods[static_cast<std::size_t>(*period)].name},
                  {"from", *period == Period::All ? json(nullptr) : json(DayText(board.start))}};
   std::vector<BoardRow> rows;
-  // The top of a board is the same for every reader: kept a moment (answer_cache.h).
-  std::string kept;
-  AnswerCache::Ticket ticket;
   if (std::optional<std::string> around = request.Query("around")) {
     std::optional<std::int64_t> player;
     if (IsPlayerKey(*around)) {
@@ -337,25 +334,26 @@ Answer BoardHandler(const BoardRequest& request, BoardContext& context) {
     std::optional<BoardAround> near = player ? context.store.Around(board, *player, kAroundPlaces) : std::nullopt;
     answer["player"] = near ? RowJson(near->player) : json(nullptr);
     if (near) rows = std::move(near->rows);
+  } else if (context.answers != nullptr) {
+    // The top of a board is the same for every reader: kept a moment (answer_cache.h).
+    const std::string key = std::to_string(static_cast<int>(*mode)) + "/" +
+                            std::to_string(static_cast<int>(*period)) + "/" + std::to_string(board.start) + "/" +
+                            std::to_string(*limit);
+    Answer kept = JsonAnswer(200, json::object());
+    kept.body = context.answers->Get(key, [&] {
+      json list = json::array();
+      for (const BoardRow& row : context.store.ReadBoard(board, 0, *limit)) list.push_back(RowJson(row));
+      answer["rows"] = std::move(list);
+      return JsonAnswer(200, answer).body;
+    });
+    return kept;
   } else {
-    if (context.answers != nullptr) {
-      kept = std::to_string(static_cast<int>(*mode)) + "/" + std::to_string(static_cast<int>(*period)) + "/" +
-             std::to_string(board.start) + "/" + std::to_string(*limit);
-      if (std::optional<std::string> body = context.answers->Find(kept)) {
-        Answer cached = JsonAnswer(200, json::object());
-        cached.body = std::move(*body);
-        return cached;
-      }
-      ticket = context.answers->Take();
-    }
     rows = context.store.ReadBoard(board, 0, *limit);
   }
   json list = json::array();
   for (const BoardRow& row : rows) list.push_back(RowJson(row));
   answer["rows"] = std::move(list);
-  Answer made = JsonAnswer(200, answer);
-  if (!kept.empty()) context.answers->Keep(kept, made.body, ticket);
-  return made;
+  return JsonAnswer(200, answer);
 }
 
 Answer ReplayHandler(const BoardRequest& request, BoardContext& context) {
