@@ -2,13 +2,15 @@
 # Board reads with a large board: seeds ENTRIES entries (1000000 unless
 # given) into SQLite and into a PostgreSQL 15 started here, serves each with
 # build/zelvora-board and reads it with wrk at 200 connections for 30 s a
-# query: the top 50 of all time, of this week and of today; then the 21 rows
-# around a player drawn at random, at 8 connections (a place is counted, so
-# it costs in proportion to it). Prints each latency's p50/p95/p99 with the
-# machine's load average before and after.
+# query: the top 50 of all time, of this week and of today (served from the
+# answers the server keeps a second, KEEP_ANSWERS_MS=0 to read the store
+# every time); then the 21 rows around a player drawn at random, at 8
+# connections (never kept: each reads the store). Prints each latency's
+# p50/p95/p99 with the machine's load average before and after.
 #
 #   bash bench/board/read_bench.sh [ENTRIES]
 #   BACKENDS=postgresql SECONDS_PER_QUERY=15 bash bench/board/read_bench.sh
+#   KEEP_ANSWERS_MS=0 bash bench/board/read_bench.sh    # every read from the store
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 program=$PWD/build/zelvora-board
@@ -29,7 +31,8 @@ cleanup() {
 trap cleanup EXIT
 
 serve() {
-  "$program" --listen 127.0.0.1:0 --site "$work" --verifiers 1 --store-connections "${STORE_CONNECTIONS:-16}" "$@" \
+  "$program" --listen 127.0.0.1:0 --site "$work" --verifiers 1 --store-connections "${STORE_CONNECTIONS:-16}" \
+    --keep-answers-ms "${KEEP_ANSWERS_MS:-1000}" "$@" \
     > "$work/server.out" 2> "$work/server.err" &
   server=$!
   for _ in $(seq 100); do
