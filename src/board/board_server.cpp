@@ -146,7 +146,6 @@ int RunBoard(const BoardOptions& options, const std::string& workerProgram) {
     std::unique_lock lock(mutex);
     while (!stopped.wait_for(lock, kForgetEvery, [&] { return stopping; })) {
       if (options.readOnly) continue;  // the writing servers forget
-
       try {
         store->ForgetExpiredGames(http.clock());
       } catch (const StoreError& error) {

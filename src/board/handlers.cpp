@@ -321,7 +321,12 @@ Answer BoardHandler(const BoardRequest& request, BoardContext& context) {
   json answer = {{"mode", RowOf(*mode).name},
                  {"period", kPeriods[static_cast<std::size_t>(*period)].name},
                  {"from", *period == Period::All ? json(nullptr) : json(DayText(board.start))}};
-  std::vector<BoardRow> rows;
+  auto withRows = [&answer](const std::vector<BoardRow>& rows) {
+    json list = json::array();
+    for (const BoardRow& row : rows) list.push_back(RowJson(row));
+    answer["rows"] = std::move(list);
+    return JsonAnswer(200, answer);
+  };
   if (std::optional<std::string> around = request.Query("around")) {
     std::optional<std::int64_t> player;
     if (IsPlayerKey(*around)) {
@@ -331,29 +336,18 @@ Answer BoardHandler(const BoardRequest& request, BoardContext& context) {
     } else {
       return Refuse(Refusal::BadQuery);
     }
-    std::optional<BoardAround> near = player ? context.store.Around(board, *player, kAroundPlaces) : std::nullopt;
+    const std::optional<BoardAround> near =
+        player ? context.store.Around(board, *player, kAroundPlaces) : std::nullopt;
     answer["player"] = near ? RowJson(near->player) : json(nullptr);
-    if (near) rows = std::move(near->rows);
-  } else if (context.answers != nullptr) {
-    // The top of a board is the same for every reader: kept a moment (answer_cache.h).
-    const std::string key = std::to_string(static_cast<int>(*mode)) + "/" +
-                            std::to_string(static_cast<int>(*period)) + "/" + std::to_string(board.start) + "/" +
-                            std::to_string(*limit);
-    Answer kept = JsonAnswer(200, json::object());
-    kept.body = context.answers->Get(key, [&] {
-      json list = json::array();
-      for (const BoardRow& row : context.store.ReadBoard(board, 0, *limit)) list.push_back(RowJson(row));
-      answer["rows"] = std::move(list);
-      return JsonAnswer(200, answer).body;
-    });
-    return kept;
-  } else {
-    rows = context.store.ReadBoard(board, 0, *limit);
+    return withRows(near ? near->rows : std::vector<BoardRow>());
   }
-  json list = json::array();
-  for (const BoardRow& row : rows) list.push_back(RowJson(row));
-  answer["rows"] = std::move(list);
-  return JsonAnswer(200, answer);
+  if (context.answers == nullptr) return withRows(context.store.ReadBoard(board, 0, *limit));
+  // The top of a board is the same for every reader: kept a moment (answer_cache.h).
+  const std::string key = std::to_string(static_cast<int>(*mode)) + "/" + std::to_string(static_cast<int>(*period)) +
+                          "/" + std::to_string(board.start) + "/" + std::to_string(*limit);
+  Answer kept = JsonAnswer(200, json::object());
+  kept.body = context.answers->Get(key, [&] { return withRows(context.store.ReadBoard(board, 0, *limit)).body; });
+  return kept;
 }
 
 Answer ReplayHandler(const BoardRequest& request, BoardContext& context) {
