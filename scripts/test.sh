@@ -35,3 +35,7 @@ ctest --test-dir build-fuzz --output-on-failure -j"$jobs"
 # The page, built from the same tree, against the desktop game just built.
 bash scripts/web.sh --build-only
 bash tests/web/run.sh build-web/site build/zelvora build/zelvora-board
+
+# What an operator starts: scripts/board.sh serves the game, the board and the
+# API from one address (everything it builds is built by now).
+bash tests/scripts/board_serves.sh
